@@ -1,0 +1,33 @@
+#pragma once
+// The keyboard conventions every dialog follows, decided here so the Win32
+// dialogs only forward keys: Esc closes; in an edit box Ctrl+A selects all (or
+// clears the selection when all is selected) and Enter presses the dialog's OK
+// action when it has one. A handled key is swallowed so no beep sounds.
+
+#include <string>
+#include <vector>
+
+namespace zelvar {
+
+enum class DialogKey { Enter, Escape, CtrlA, Other };
+enum class DialogKeyAction { None, CloseDialog, PressOk, SelectAll, ClearSelection };
+
+struct DialogKeyContext {
+  bool inEditBox = false;
+  bool allTextSelected = false;
+  bool hasOkAction = false;
+};
+
+struct DialogKeyDecision {
+  DialogKeyAction action = DialogKeyAction::None;
+  bool swallow = false;
+};
+
+DialogKeyDecision DecideDialogKey(DialogKey key, const DialogKeyContext& context);
+
+// A string grid's data rows (the fixed title row is not part of `rows`).
+// Deletes rows first..last (0-based, inclusive, clamped); deleting every data
+// row leaves one empty row of `columns` cells.
+void DeleteGridRows(std::vector<std::vector<std::u16string>>& rows, int first, int last, std::size_t columns);
+
+}  // namespace zelvar

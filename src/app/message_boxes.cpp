@@ -1,0 +1,68 @@
+#include "app/message_boxes.h"
+
+#include "app/messages.h"
+#include "base/error.h"
+
+namespace zelvar {
+
+using platform::MessageBoxButtons;
+using platform::MessageBoxIcon;
+using platform::MessageBoxResult;
+
+namespace {
+MessageBoxResult Show(platform::Platform& platform, std::u16string_view text, MessageBoxButtons buttons,
+                      MessageBoxIcon icon, int defaultButton = 0) {
+  platform::MessageBoxRequest request;
+  request.text = std::u16string(text);
+  request.caption = std::u16string(msg::kAppTitle);
+  request.buttons = buttons;
+  request.icon = icon;
+  request.defaultButton = defaultButton;
+  return platform.MessageBoxes().Show(request);
+}
+}  // namespace
+
+MessageBoxResult ShowConfirm(platform::Platform& platform, std::u16string_view text) {
+  return Show(platform, text, MessageBoxButtons::OkCancel, MessageBoxIcon::Question);
+}
+
+bool ConfirmOk(platform::Platform& platform, std::u16string_view text) {
+  return ShowConfirm(platform, text) == MessageBoxResult::Ok;
+}
+
+bool ConfirmCancel(platform::Platform& platform, std::u16string_view text) {
+  return ShowConfirm(platform, text) == MessageBoxResult::Cancel;
+}
+
+MessageBoxResult ShowConfirmWarning(platform::Platform& platform, std::u16string_view text) {
+  return Show(platform, text, MessageBoxButtons::OkCancel, MessageBoxIcon::Warning, 1);
+}
+
+bool ConfirmWarningCancel(platform::Platform& platform, std::u16string_view text) {
+  return ShowConfirmWarning(platform, text) == MessageBoxResult::Cancel;
+}
+
+void ShowInfo(platform::Platform& platform, std::u16string_view text) {
+  Show(platform, text, MessageBoxButtons::Ok, MessageBoxIcon::Information);
+}
+
+void ShowWarning(platform::Platform& platform, std::u16string_view text) {
+  Show(platform, text, MessageBoxButtons::Ok, MessageBoxIcon::Warning);
+}
+
+void ShowError(platform::Platform& platform, std::u16string_view text) {
+  Show(platform, text, MessageBoxButtons::Ok, MessageBoxIcon::Error);
+}
+
+void ShowExceptionError(platform::Platform& platform, const std::exception& error) {
+  ShowError(platform, ErrorText(error));
+}
+
+bool RequireText(platform::Platform& platform, ITextInput& edit, std::u16string_view text) {
+  if (!edit.Text().empty()) return true;
+  ShowError(platform, text);
+  edit.Focus();
+  return false;
+}
+
+}  // namespace zelvar

@@ -1,0 +1,167 @@
+#pragma once
+// The platform seam: everything the operating system provides reaches the core
+// through these interfaces. platform/win32 implements them with the Win32 API;
+// platform/sim implements them in memory for tests (virtual clock, scripted
+// clipboard, windows and files that can be made to fail).
+//
+// Failures of the operating system are reported as ZelvarError whose text is
+// the system's own message, so callers can put their prefix in front of it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/date_time.h"
+#include "base/error.h"
+
+namespace zelvar::platform {
+
+// A window of the desktop, as an opaque number; 0 is "no window".
+using WindowHandle = std::uintptr_t;
+
+// An operating-system failure (file, clipboard, ...). The text is the system's message.
+class PlatformError : public ZelvarError {
+ public:
+  using ZelvarError::ZelvarError;
+};
+
+// The clipboard could not be opened because another program holds it.
+class ClipboardBusyError : public PlatformError {
+ public:
+  using PlatformError::PlatformError;
+};
+
+struct DirEntry {
+  std::u16string name;  // name only, no folder
+  bool isDirectory = false;
+};
+
+// Paths use "\" as separator; relative paths are relative to the current directory.
+class IFileSystem {
+ public:
+  virtual ~IFileSystem() = default;
+  virtual std::u16string CurrentDirectory() = 0;
+  virtual void SetCurrentDirectory(std::u16string_view path) = 0;     // throws PlatformError
+  virtual std::u16string ExpandPath(std::u16string_view path) = 0;    // full path, "." and ".." resolved
+  virtual bool FileExists(std::u16string_view path) = 0;              // false for folders
+  virtual bool DirectoryExists(std::u16string_view path) = 0;
+  virtual std::vector<std::uint8_t> ReadFile(std::u16string_view path) = 0;                   // throws
+  virtual void WriteFile(std::u16string_view path, const std::vector<std::uint8_t>& data) = 0;  // create or truncate; throws
+  virtual void DeleteFile(std::u16string_view path) = 0;                                       // throws
+  // Moves `from` onto `to`, replacing `to` if it exists, as one step: a failure
+  // leaves `to` as it was. Throws.
+  virtual void ReplaceFile(std::u16string_view from, std::u16string_view to) = 0;
+  virtual void CreateDirectories(std::u16string_view path) = 0;  // all missing levels; throws
+  // Entries of `folder` whose names match `pattern` ("*" and "?"), without "." and "..",
+  // in directory order. nullopt when the folder does not exist.
+  virtual std::optional<std::vector<DirEntry>> List(std::u16string_view folder, std::u16string_view pattern) = 0;
+  // The shell's silent file operations (no confirmation, progress, error display or recycle bin).
+  virtual void DeleteTree(std::u16string_view folder) = 0;  // throws
+  // Copies or moves folder\*.* into destination (which exists). Returns false when the
+  // operation reports failure.
+  virtual bool CopyFolderContents(std::u16string_view source, std::u16string_view destination, bool move) = 0;
+};
+
+class IClock {
+ public:
+  virtual ~IClock() = default;
+  // Milliseconds since start, wrapping at 2^32 like GetTickCount.
+  virtual std::uint32_t TickCount() = 0;
+  virtual LocalTime Now() = 0;
+  // Blocks the thread without processing messages.
+  virtual void Sleep(std::uint32_t ms) = 0;
+};
+
+class IMessagePump {
+ public:
+  virtual ~IMessagePump() = default;
+  // Dispatches every pending window message. A quit message found in the queue
+  // is put back and stays pending; returns true when one is pending.
+  virtual bool ProcessPendingMessages() = 0;
+};
+
+enum class MessageBoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MessageBoxIcon { None, Information, Question, Warning, Error };
+enum class MessageBoxResult { Ok, Cancel, Yes, No };
+
+struct MessageBoxRequest {
+  std::u16string text;
+  std::u16string caption;
+  MessageBoxButtons buttons = MessageBoxButtons::Ok;
+  MessageBoxIcon icon = MessageBoxIcon::None;
+  int defaultButton = 0;  // 0-based index of the default button
+  WindowHandle owner = 0;
+};
+
+class IMessageBoxes {
+ public:
+  virtual ~IMessageBoxes() = default;
+  virtual MessageBoxResult Show(const MessageBoxRequest& request) = 0;
+};
+
+// Code page 932 (Shift_JIS as Windows defines it). Characters it cannot hold become
+// the substitute "?" and count as its one byte.
+class ICodePage {
+ public:
+  virtual ~ICodePage() = default;
+  virtual std::string ToCp932(std::u16string_view text) = 0;
+  virtual std::u16string FromCp932(std::string_view bytes) = 0;
+  virtual std::size_t Cp932ByteCount(std::u16string_view text) = 0;
+  // The system's ANSI code page decoding, for files without a byte-order mark.
+  virtual std::u16string FromSystemCodePage(std::string_view bytes) = 0;
+};
+
+class IClipboard {
+ public:
+  virtual ~IClipboard() = default;
+  // nullopt when the clipboard holds no text. Throws ClipboardBusyError when it cannot be opened.
+  virtual std::optional<std::u16string> GetText() = 0;
+  // The paths of copied files and folders, in the clipboard's order; nullopt when none.
+  virtual std::optional<std::vector<std::u16string>> GetFileList() = 0;
+  virtual void SetText(std::u16string_view text) = 0;  // throws ClipboardBusyError
+  virtual void Clear() = 0;                            // throws ClipboardBusyError
+};
+
+class IWindows {
+ public:
+  virtual ~IWindows() = default;
+  virtual WindowHandle ForegroundWindow() = 0;
+  virtual std::u16string ClassName(WindowHandle window) = 0;  // at most 255 characters
+  virtual std::u16string Title(WindowHandle window) = 0;      // at most 255 characters
+  virtual std::u16string ExePath(WindowHandle window) = 0;    // empty when it cannot be read
+};
+
+class ISound {
+ public:
+  virtual ~ISound() = default;
+  virtual void PlayFile(std::u16string_view path) = 0;  // asynchronous, errors ignored
+};
+
+class IShell {
+ public:
+  virtual ~IShell() = default;
+  // The shell's "open" verb, window shown. False when the shell refuses.
+  virtual bool Open(std::u16string_view target) = 0;
+  virtual std::u16string StartupFolder() = 0;
+  virtual bool CreateShortcut(std::u16string_view linkPath, std::u16string_view target,
+                              std::u16string_view workingFolder) = 0;
+  virtual std::u16string ProgramFilePath() = 0;  // full path of the running program file
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  virtual IFileSystem& Files() = 0;
+  virtual IClock& Clock() = 0;
+  virtual IMessagePump& Messages() = 0;
+  virtual IMessageBoxes& MessageBoxes() = 0;
+  virtual ICodePage& CodePage() = 0;
+  virtual IClipboard& Clipboard() = 0;
+  virtual IWindows& Windows() = 0;
+  virtual ISound& Sound() = 0;
+  virtual IShell& Shell() = 0;
+};
+
+}  // namespace zelvar::platform

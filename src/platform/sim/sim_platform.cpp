@@ -1,0 +1,397 @@
+#include "platform/sim/sim_platform.h"
+
+#include <algorithm>
+
+#include "base/text.h"
+#include "base/wildcard.h"
+
+namespace zelvar::platform::sim {
+
+namespace {
+
+constexpr std::u16string_view kAccessDenied = u"アクセスが拒否されました。";
+constexpr std::u16string_view kFileNotFound = u"指定されたファイルが見つかりません。";
+constexpr std::u16string_view kPathNotFound = u"指定されたパスが見つかりません。";
+constexpr std::u16string_view kClipboardBusy = u"クリップボードを開けません。";
+
+std::vector<std::u16string> SplitPath(std::u16string_view path) {
+  std::vector<std::u16string> parts;
+  std::u16string cur;
+  for (char16_t c : path) {
+    if (c == u'\\' || c == u'/') {
+      parts.push_back(cur);
+      cur.clear();
+    } else {
+      cur.push_back(c);
+    }
+  }
+  parts.push_back(cur);
+  return parts;
+}
+
+bool ContainsIgnoreCase(std::u16string_view text, std::u16string_view part) {
+  if (part.empty()) return true;
+  return AsciiLower(text).find(AsciiLower(part)) != std::u16string::npos;
+}
+
+std::u16string StripSlash(std::u16string path) {
+  while (path.size() > 3 && path.back() == u'\\') path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- files
+
+SimFileSystem::SimFileSystem() : current_(u"C:\\Zelvar") {
+  dirs_[Key(u"C:\\")] = u"C:\\";
+  dirs_[Key(current_)] = current_;
+}
+
+std::u16string SimFileSystem::ExpandPath(std::u16string_view path) {
+  std::u16string full;
+  if (path.size() >= 2 && path[1] == u':') {
+    full = std::u16string(path);
+  } else if (!path.empty() && (path[0] == u'\\' || path[0] == u'/')) {
+    full = current_.substr(0, 2) + std::u16string(path);
+  } else {
+    full = current_ + u"\\" + std::u16string(path);
+  }
+  const bool trailing = !full.empty() && (full.back() == u'\\' || full.back() == u'/');
+  auto parts = SplitPath(full);
+  std::vector<std::u16string> out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const auto& p = parts[i];
+    if (i == 0) {
+      out.push_back(p);  // drive
+    } else if (p.empty() || p == u".") {
+      continue;
+    } else if (p == u"..") {
+      if (out.size() > 1) out.pop_back();
+    } else {
+      out.push_back(p);
+    }
+  }
+  std::u16string result = out[0];
+  for (std::size_t i = 1; i < out.size(); ++i) result += u"\\" + out[i];
+  if (out.size() == 1 || trailing) result += u"\\";
+  return result;
+}
+
+std::u16string SimFileSystem::Key(std::u16string_view fullPath) const { return AsciiLower(StripSlash(std::u16string(fullPath))); }
+
+std::u16string SimFileSystem::ParentOf(const std::u16string& fullPath) const {
+  std::u16string p = StripSlash(fullPath);
+  auto pos = p.find_last_of(u'\\');
+  if (pos == std::u16string::npos) return p;
+  if (pos == 2) return p.substr(0, 3);
+  return p.substr(0, pos);
+}
+
+[[noreturn]] void SimFileSystem::Throw(std::u16string_view message) const { throw PlatformError(std::u16string(message)); }
+
+void SimFileSystem::MaybeFail(Op op, std::u16string_view fullPath, const std::vector<std::uint8_t>* data) {
+  ++counts_[op];
+  for (auto it = failures_.begin(); it != failures_.end(); ++it) {
+    if (it->op != op || !ContainsIgnoreCase(fullPath, it->pathPart)) continue;
+    const auto keep = it->keepBytes;
+    if (--it->times <= 0) failures_.erase(it);
+    if (keep && data) {
+      std::vector<std::uint8_t> partial(data->begin(), data->begin() + static_cast<std::ptrdiff_t>(std::min(*keep, data->size())));
+      files_[Key(fullPath)] = {std::u16string(fullPath), std::move(partial)};
+      Throw(u"ディスクに十分な空き領域がありません。");
+    }
+    Throw(kAccessDenied);
+  }
+}
+
+void SimFileSystem::FailNext(Op op, std::u16string_view pathPart, int times) {
+  failures_.push_back({op, std::u16string(pathPart), times, std::nullopt});
+}
+
+void SimFileSystem::FailWritePartially(std::u16string_view pathPart, std::size_t keepBytes) {
+  failures_.push_back({Op::Write, std::u16string(pathPart), 1, keepBytes});
+}
+
+void SimFileSystem::ClearFailures() { failures_.clear(); }
+
+int SimFileSystem::Count(Op op) const {
+  auto it = counts_.find(op);
+  return it == counts_.end() ? 0 : it->second;
+}
+
+void SimFileSystem::SetCurrentDirectory(std::u16string_view path) {
+  auto full = ExpandPath(path);
+  if (!DirectoryExists(full)) Throw(kPathNotFound);
+  current_ = StripSlash(full);
+}
+
+bool SimFileSystem::FileExists(std::u16string_view path) { return files_.count(Key(ExpandPath(path))) > 0; }
+
+bool SimFileSystem::DirectoryExists(std::u16string_view path) { return dirs_.count(Key(ExpandPath(path))) > 0; }
+
+std::vector<std::uint8_t> SimFileSystem::ReadFile(std::u16string_view path) {
+  auto full = ExpandPath(path);
+  MaybeFail(Op::Read, full);
+  auto it = files_.find(Key(full));
+  if (it == files_.end()) Throw(kFileNotFound);
+  return it->second.second;
+}
+
+void SimFileSystem::WriteFile(std::u16string_view path, const std::vector<std::uint8_t>& data) {
+  auto full = ExpandPath(path);
+  if (dirs_.count(Key(ParentOf(full))) == 0) Throw(kPathNotFound);
+  if (dirs_.count(Key(full))) Throw(kAccessDenied);
+  MaybeFail(Op::Write, full, &data);
+  files_[Key(full)] = {StripSlash(full), data};
+}
+
+void SimFileSystem::DeleteFile(std::u16string_view path) {
+  auto full = ExpandPath(path);
+  MaybeFail(Op::Delete, full);
+  if (files_.erase(Key(full)) == 0) Throw(kFileNotFound);
+}
+
+void SimFileSystem::ReplaceFile(std::u16string_view from, std::u16string_view to) {
+  auto src = ExpandPath(from);
+  auto dst = ExpandPath(to);
+  MaybeFail(Op::Replace, dst);
+  auto it = files_.find(Key(src));
+  if (it == files_.end()) Throw(kFileNotFound);
+  if (dirs_.count(Key(ParentOf(dst))) == 0) Throw(kPathNotFound);
+  auto bytes = std::move(it->second.second);
+  files_.erase(it);
+  files_[Key(dst)] = {StripSlash(dst), std::move(bytes)};
+}
+
+void SimFileSystem::CreateDirectories(std::u16string_view path) {
+  auto full = StripSlash(ExpandPath(path));
+  MaybeFail(Op::CreateDirectory, full);
+  std::vector<std::u16string> chain;
+  for (auto p = full; dirs_.count(Key(p)) == 0; p = ParentOf(p)) {
+    if (files_.count(Key(p))) Throw(kAccessDenied);
+    chain.push_back(p);
+    if (ParentOf(p) == p) break;
+  }
+  for (auto& p : chain) dirs_[Key(p)] = p;
+}
+
+std::optional<std::vector<DirEntry>> SimFileSystem::List(std::u16string_view folder, std::u16string_view pattern) {
+  auto full = StripSlash(ExpandPath(folder));
+  MaybeFail(Op::List, full);
+  if (dirs_.count(Key(full)) == 0) return std::nullopt;
+  const auto prefix = Key(full) + (Key(full).back() == u'\\' ? u"" : u"\\");
+  std::vector<DirEntry> out;
+  auto direct = [&](const std::u16string& key) -> std::optional<std::u16string> {
+    if (key.size() <= prefix.size() || key.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+    auto rest = key.substr(prefix.size());
+    if (rest.find(u'\\') != std::u16string::npos) return std::nullopt;
+    return rest;
+  };
+  for (const auto& [key, dir] : dirs_) {
+    if (!direct(key)) continue;
+    auto name = dir.substr(dir.find_last_of(u'\\') + 1);
+    if (WildcardMatch(name, pattern)) out.push_back({name, true});
+  }
+  for (const auto& [key, file] : files_) {
+    if (!direct(key)) continue;
+    auto name = file.first.substr(file.first.find_last_of(u'\\') + 1);
+    if (WildcardMatch(name, pattern)) out.push_back({name, false});
+  }
+  std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return AsciiLower(a.name) < AsciiLower(b.name); });
+  return out;
+}
+
+void SimFileSystem::DeleteTree(std::u16string_view folder) {
+  auto full = StripSlash(ExpandPath(folder));
+  MaybeFail(Op::DeleteTree, full);
+  const auto key = Key(full);
+  const auto prefix = key + u"\\";
+  auto inside = [&](const std::u16string& k) { return k == key || k.compare(0, prefix.size(), prefix) == 0; };
+  std::erase_if(files_, [&](const auto& e) { return inside(e.first); });
+  std::erase_if(dirs_, [&](const auto& e) { return inside(e.first); });
+}
+
+bool SimFileSystem::CopyFolderContents(std::u16string_view source, std::u16string_view destination, bool move) {
+  auto src = StripSlash(ExpandPath(source));
+  auto dst = StripSlash(ExpandPath(destination));
+  try {
+    MaybeFail(Op::CopyFolder, src);
+  } catch (const PlatformError&) {
+    return false;
+  }
+  if (!DirectoryExists(src) || !DirectoryExists(dst)) return false;
+  const auto srcKey = Key(src) + u"\\";
+  std::vector<std::pair<std::u16string, std::u16string>> copies;  // source path -> destination path
+  for (const auto& [key, dir] : dirs_)
+    if (key.compare(0, srcKey.size(), srcKey) == 0) copies.emplace_back(dir, dst + dir.substr(src.size()));
+  std::vector<std::pair<std::u16string, std::vector<std::uint8_t>>> newFiles;
+  for (const auto& [key, file] : files_)
+    if (key.compare(0, srcKey.size(), srcKey) == 0) newFiles.emplace_back(dst + file.first.substr(src.size()), file.second);
+  for (auto& [from, to] : copies) dirs_[Key(to)] = to;
+  for (auto& [to, bytes] : newFiles) files_[Key(to)] = {to, bytes};
+  if (move) {
+    std::erase_if(files_, [&](const auto& e) { return e.first.compare(0, srcKey.size(), srcKey) == 0; });
+    std::erase_if(dirs_, [&](const auto& e) { return e.first.compare(0, srcKey.size(), srcKey) == 0; });
+  }
+  return true;
+}
+
+void SimFileSystem::PutFile(std::u16string_view path, const std::vector<std::uint8_t>& data) {
+  auto full = ExpandPath(path);
+  CreateDirectories(ParentOf(full));
+  files_[Key(full)] = {StripSlash(full), data};
+}
+
+std::vector<std::u16string> SimFileSystem::AllFiles() const {
+  std::vector<std::u16string> out;
+  for (const auto& [key, file] : files_) out.push_back(file.first);
+  return out;
+}
+
+// ---------------------------------------------------------------- clock and messages
+
+void SimClock::Advance(std::uint32_t ms) {
+  tick_ += ms;  // wraps like the real tick counter
+  slept_ += ms;
+}
+
+void SimClock::SetNow(const LocalTime& now) {
+  base_ = now;
+  baseTick_ = tick_;
+}
+
+LocalTime SimClock::Now() {
+  const std::uint32_t elapsed = tick_ - baseTick_;
+  return FromSerial(ToSerial(base_) + elapsed / 86400000.0);
+}
+
+void SimMessagePump::PostAfter(std::uint32_t delayMs, std::function<void()> handler) {
+  queue_.push_back({clock_.TickCount() + delayMs, seq_++, std::move(handler)});
+}
+
+void SimMessagePump::PostQuit(int exitCode) { quit_ = exitCode; }
+
+bool SimMessagePump::ProcessPendingMessages() {
+  ++processCalls_;
+  while (true) {
+    const std::uint32_t now = clock_.TickCount();
+    // Posted messages run in the order they were posted, each once it is due.
+    auto due = std::find_if(queue_.begin(), queue_.end(),
+                            [now](const Event& e) { return static_cast<std::int32_t>(now - e.due) >= 0; });
+    if (due == queue_.end()) break;
+    auto handler = std::move(due->handler);
+    queue_.erase(due);
+    handler();  // may re-enter through a wait
+  }
+  return quit_.has_value();
+}
+
+// ---------------------------------------------------------------- message boxes
+
+MessageBoxResult SimMessageBoxes::Show(const MessageBoxRequest& request) {
+  shown_.push_back(request);
+  if (!answers_.empty()) {
+    auto answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+  }
+  switch (request.buttons) {
+    case MessageBoxButtons::YesNo:
+    case MessageBoxButtons::YesNoCancel:
+      return MessageBoxResult::Yes;
+    default:
+      return MessageBoxResult::Ok;
+  }
+}
+
+// ---------------------------------------------------------------- clipboard
+
+void SimClipboard::Open() {
+  ++openAttempts_;
+  if (busyOpens_ > 0) {
+    --busyOpens_;
+    throw ClipboardBusyError(std::u16string(kClipboardBusy));
+  }
+}
+
+std::optional<std::u16string> SimClipboard::GetText() {
+  Open();
+  return text_;
+}
+
+std::optional<std::vector<std::u16string>> SimClipboard::GetFileList() {
+  Open();
+  return files_;
+}
+
+void SimClipboard::SetText(std::u16string_view text) {
+  Open();
+  text_ = std::u16string(text);
+  files_.reset();
+  setTexts_.emplace_back(text);
+  Changed();
+}
+
+void SimClipboard::Clear() {
+  Open();
+  text_.reset();
+  files_.reset();
+  Changed();
+}
+
+void SimClipboard::ExternalSetText(std::u16string_view text) {
+  text_ = std::u16string(text);
+  files_.reset();
+  Changed();
+}
+
+void SimClipboard::ExternalSetFiles(std::vector<std::u16string> paths) {
+  // Like the shell, copied files also offer their paths as no text.
+  files_ = std::move(paths);
+  text_.reset();
+  Changed();
+}
+
+// ---------------------------------------------------------------- windows and shell
+
+WindowHandle SimWindows::Add(Window window) {
+  const auto handle = next_;
+  next_ += 0x10;
+  windows_[handle] = std::move(window);
+  return handle;
+}
+
+std::u16string SimWindows::ClassName(WindowHandle window) {
+  auto it = windows_.find(window);
+  return it == windows_.end() ? u"" : it->second.className.substr(0, 255);
+}
+
+std::u16string SimWindows::Title(WindowHandle window) {
+  auto it = windows_.find(window);
+  return it == windows_.end() ? u"" : it->second.title.substr(0, 255);
+}
+
+std::u16string SimWindows::ExePath(WindowHandle window) {
+  auto it = windows_.find(window);
+  return it == windows_.end() ? u"" : it->second.exePath.substr(0, 260);
+}
+
+bool SimShell::Open(std::u16string_view target) {
+  opened.emplace_back(target);
+  return openSucceeds;
+}
+
+bool SimShell::CreateShortcut(std::u16string_view linkPath, std::u16string_view target, std::u16string_view workingFolder) {
+  try {
+    auto content = Utf16ToLeBytes(std::u16string(target) + u"|" + std::u16string(workingFolder));
+    files_.PutFile(linkPath, content);
+    return true;
+  } catch (const PlatformError&) {
+    return false;
+  }
+}
+
+SimPlatform::SimPlatform() = default;
+
+}  // namespace zelvar::platform::sim
