@@ -1,0 +1,878 @@
+// zelvar_e2e_helper.exe: the end-to-end tests' hands inside the Wine session.
+//
+// It does, as another Windows program would, what the tests cannot do from the
+// Linux side: put text or files on the clipboard, read it back, find windows,
+// send them messages, and host a window with an edit control to paste into.
+//
+//   set-text <text>                    clipboard := text (CF_UNICODETEXT)
+//   set-text-file <file>               clipboard := the file's UTF-8 text
+//   get-text                           prints the clipboard text (exit 1 if none)
+//   clear-clipboard                    empties the clipboard
+//   set-files <path>...                clipboard := file list (CF_HDROP)
+//   find-window <class> [title]        prints the first matching top-level window
+//   list-windows <class> [title]       prints every matching top-level window, one a line
+//   wait-window <class> <timeout-ms>   waits until a window of the class exists, prints it
+//   window-info <window>               prints hwnd, pid, visible, owner, exstyle, class, title
+//   pid-of-window <window>             prints the process id of the window
+//   cwd-of-window <window>             prints the current folder of the window's process
+//   send <window> <msg> <wparam> <lparam>     SendMessageTimeoutW, prints the result
+//   post <window> <msg> <wparam> <lparam>     PostMessageW
+//   copydata <window> <dwData> hex:<bytes>|text:<text>   WM_COPYDATA, prints the result
+//   edit-window <title>                hosts a window with a multi-line edit until it is
+//                                      closed; then its text goes to --out
+//   get-window-text <window>           the text of the window's edit control (or its own)
+//   wait-process <pid> <timeout-ms>    waits for a process to end, prints its exit code
+//   idle                               stays, with a hidden window of class ZelvarE2EIdle,
+//                                      until that window is closed: keeps the Wine desktop
+//                                      (and with it the clipboard) alive between programs
+//   env-info                           prints the code pages and, for each Japanese UI font
+//                                      name, whether it draws Japanese (the prefix's mapping)
+//
+// <window> is a handle in hex ("0x1234") or a window class name. Numbers accept
+// decimal or 0x-hex. Options, anywhere on the line:
+//   --out <file>       also write the output (UTF-8) to <file>, replaced in one step;
+//                      for edit-window, the file that receives the edit's text
+//   --timeout <ms>     time limit of send and copydata (default 5000)
+//   --wparam <window>  wParam of copydata (default 0)
+//   --text <text>      initial text of edit-window
+// Exit code: 0 success, 1 not found / failed / timed out, 2 wrong usage.
+
+// windows.h first: the shell header builds on it.
+#include <windows.h>
+//
+#include <shlobj.h>
+#include <winternl.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr wchar_t kEditHostClass[] = L"ZelvarE2EEditHost";
+constexpr wchar_t kIdleClass[] = L"ZelvarE2EIdle";
+
+std::string ToUtf8(std::wstring_view text) {
+  if (text.empty()) {
+    return {};
+  }
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                    nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+std::wstring FromUtf8(std::string_view text) {
+  if (text.empty()) {
+    return {};
+  }
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+  return out;
+}
+
+class Handle {
+ public:
+  explicit Handle(HANDLE h = nullptr) : h_(h) {}
+  ~Handle() {
+    if (h_ != nullptr && h_ != INVALID_HANDLE_VALUE) {
+      CloseHandle(h_);
+    }
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE get() const { return h_; }
+  bool valid() const { return h_ != nullptr && h_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE h_;
+};
+
+// Output goes to stdout and, with --out, to a file that appears complete or not at all,
+// so a caller polling for the file never reads half of it.
+class Output {
+ public:
+  void Append(std::string_view text) { text_ += text; }
+  void Line(std::string_view text) {
+    text_ += text;
+    text_ += '\n';
+  }
+  bool Flush(const std::wstring& file) const {
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out != nullptr && out != INVALID_HANDLE_VALUE && !text_.empty()) {
+      DWORD written = 0;
+      WriteFile(out, text_.data(), static_cast<DWORD>(text_.size()), &written, nullptr);
+    }
+    return file.empty() || WriteAtomically(file, text_);
+  }
+
+  static bool WriteAtomically(const std::wstring& file, std::string_view bytes) {
+    const std::wstring temp = file + L".part";
+    {
+      const Handle h(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+      if (!h.valid()) {
+        return false;
+      }
+      DWORD written = 0;
+      if (!bytes.empty() &&
+          (!WriteFile(h.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+           written != bytes.size())) {
+        return false;
+      }
+    }
+    return MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+  }
+
+ private:
+  std::string text_;
+};
+
+void Error(std::wstring_view text) {
+  const std::string bytes = ToUtf8(text) + "\n";
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+std::optional<std::uint64_t> ParseNumber(const std::wstring& text) {
+  if (text.empty()) {
+    return std::nullopt;
+  }
+  const bool hex = text.size() > 2 && text[0] == L'0' && (text[1] == L'x' || text[1] == L'X');
+  const bool negative = !hex && text[0] == L'-';
+  wchar_t* end = nullptr;
+  errno = 0;
+  std::uint64_t value = 0;
+  if (negative) {
+    value = static_cast<std::uint64_t>(std::wcstoll(text.c_str(), &end, 10));
+  } else {
+    value = std::wcstoull(hex ? text.c_str() + 2 : text.c_str(), &end, hex ? 16 : 10);
+  }
+  if (errno != 0 || end == nullptr || *end != L'\0') {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::string Hex(const void* pointer) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "0x%llX",
+                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(pointer)));
+  return buffer;
+}
+
+std::wstring ClassOf(HWND hwnd) {
+  wchar_t name[256] = {};
+  GetClassNameW(hwnd, name, 256);
+  return name;
+}
+
+std::wstring TitleOf(HWND hwnd) {
+  const int length = GetWindowTextLengthW(hwnd);
+  std::wstring title(static_cast<std::size_t>(length) + 1, L'\0');
+  title.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, title.data(), length + 1)));
+  return title;
+}
+
+// Top-level windows of a class (and title), in z-order. EnumWindows, unlike
+// Wine's FindWindowW, never yields message-only windows.
+std::vector<HWND> TopLevelWindows(const std::wstring& class_name, const std::optional<std::wstring>& title) {
+  struct Query {
+    const std::wstring* class_name;
+    const std::optional<std::wstring>* title;
+    std::vector<HWND> found;
+  } query{&class_name, &title, {}};
+  EnumWindows(
+      [](HWND hwnd, LPARAM lparam) -> BOOL {
+        auto* q = reinterpret_cast<Query*>(lparam);
+        if (ClassOf(hwnd) == *q->class_name && (!q->title->has_value() || TitleOf(hwnd) == **q->title)) {
+          q->found.push_back(hwnd);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&query));
+  return query.found;
+}
+
+// "0x..." is a window handle, anything else a class name.
+HWND ResolveWindow(const std::wstring& spec) {
+  if (spec.size() > 2 && spec[0] == L'0' && (spec[1] == L'x' || spec[1] == L'X')) {
+    if (const auto value = ParseNumber(spec)) {
+      const auto hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(*value));
+      return IsWindow(hwnd) ? hwnd : nullptr;
+    }
+  }
+  const auto found = TopLevelWindows(spec, std::nullopt);
+  return found.empty() ? nullptr : found.front();
+}
+
+// Another program may hold the clipboard for a moment; retry for up to two seconds.
+class ClipboardOpen {
+ public:
+  ClipboardOpen() {
+    const ULONGLONG deadline = GetTickCount64() + 2000;
+    while (!(open_ = OpenClipboard(nullptr) != FALSE) && GetTickCount64() < deadline) {
+      Sleep(10);
+    }
+  }
+  ~ClipboardOpen() {
+    if (open_) {
+      CloseClipboard();
+    }
+  }
+  ClipboardOpen(const ClipboardOpen&) = delete;
+  ClipboardOpen& operator=(const ClipboardOpen&) = delete;
+  bool open() const { return open_; }
+
+ private:
+  bool open_ = false;
+};
+
+// Global memory handed to the clipboard, freed only if the clipboard did not take it.
+class GlobalBlock {
+ public:
+  explicit GlobalBlock(std::size_t bytes) : h_(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes)) {}
+  ~GlobalBlock() {
+    if (h_ != nullptr) {
+      GlobalFree(h_);
+    }
+  }
+  GlobalBlock(const GlobalBlock&) = delete;
+  GlobalBlock& operator=(const GlobalBlock&) = delete;
+  bool Fill(const void* data, std::size_t bytes) {
+    if (h_ == nullptr) {
+      return false;
+    }
+    void* p = GlobalLock(h_);
+    if (p == nullptr) {
+      return false;
+    }
+    std::memcpy(p, data, bytes);
+    GlobalUnlock(h_);
+    return true;
+  }
+  bool GiveToClipboard(UINT format) {
+    if (SetClipboardData(format, h_) == nullptr) {
+      return false;
+    }
+    h_ = nullptr;
+    return true;
+  }
+
+ private:
+  HGLOBAL h_;
+};
+
+bool PutOnClipboard(UINT format, const void* data, std::size_t bytes) {
+  GlobalBlock block(bytes);
+  if (!block.Fill(data, bytes)) {
+    Error(L"out of memory");
+    return false;
+  }
+  const ClipboardOpen clipboard;
+  if (!clipboard.open()) {
+    Error(L"the clipboard stays busy");
+    return false;
+  }
+  if (!EmptyClipboard() || !block.GiveToClipboard(format)) {
+    Error(L"SetClipboardData failed");
+    return false;
+  }
+  return true;
+}
+
+bool SetText(const std::wstring& text) {
+  return PutOnClipboard(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+}
+
+std::optional<std::string> ReadFileBytes(const std::wstring& path) {
+  const Handle h(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.valid()) {
+    return std::nullopt;
+  }
+  std::string bytes;
+  char buffer[65536];
+  DWORD read = 0;
+  while (ReadFile(h.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) {
+    bytes.append(buffer, read);
+  }
+  return bytes;
+}
+
+bool SetFiles(const std::vector<std::wstring>& paths) {
+  // DROPFILES followed by the wide paths, each zero-terminated, and one more zero.
+  std::wstring list;
+  for (const auto& path : paths) {
+    wchar_t full[MAX_PATH * 4];
+    const DWORD n = GetFullPathNameW(path.c_str(), MAX_PATH * 4, full, nullptr);
+    list += (n > 0 && n < MAX_PATH * 4) ? std::wstring(full, n) : path;
+    list += L'\0';
+  }
+  list += L'\0';
+  std::vector<unsigned char> block(sizeof(DROPFILES) + list.size() * sizeof(wchar_t));
+  DROPFILES header{};
+  header.pFiles = sizeof(DROPFILES);
+  header.fWide = TRUE;
+  std::memcpy(block.data(), &header, sizeof header);
+  std::memcpy(block.data() + sizeof header, list.data(), list.size() * sizeof(wchar_t));
+  return PutOnClipboard(CF_HDROP, block.data(), block.size());
+}
+
+bool GetText(Output& out) {
+  const ClipboardOpen clipboard;
+  if (!clipboard.open()) {
+    Error(L"the clipboard stays busy");
+    return false;
+  }
+  const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  if (data == nullptr) {
+    Error(L"no text on the clipboard");
+    return false;
+  }
+  const auto* text = static_cast<const wchar_t*>(GlobalLock(data));
+  if (text == nullptr) {
+    return false;
+  }
+  const std::size_t limit = GlobalSize(data) / sizeof(wchar_t);
+  out.Append(ToUtf8(std::wstring_view(text, wcsnlen(text, limit))));
+  GlobalUnlock(data);
+  return true;
+}
+
+std::string WindowLine(HWND hwnd) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  return Hex(hwnd) + " pid=" + std::to_string(pid) + " visible=" + (IsWindowVisible(hwnd) ? "1" : "0") +
+         " title=" + ToUtf8(TitleOf(hwnd));
+}
+
+void WindowInfo(HWND hwnd, Output& out) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  out.Line("hwnd=" + Hex(hwnd));
+  out.Line("pid=" + std::to_string(pid));
+  out.Line(std::string("visible=") + (IsWindowVisible(hwnd) ? "1" : "0"));
+  out.Line("owner=" + Hex(GetWindow(hwnd, GW_OWNER)));
+  out.Line("style=" + Hex(reinterpret_cast<void*>(static_cast<std::uintptr_t>(GetWindowLongW(hwnd, GWL_STYLE) & 0xFFFFFFFFu))));
+  out.Line("exstyle=" +
+           Hex(reinterpret_cast<void*>(static_cast<std::uintptr_t>(GetWindowLongW(hwnd, GWL_EXSTYLE) & 0xFFFFFFFFu))));
+  out.Line("class=" + ToUtf8(ClassOf(hwnd)));
+  out.Line("title=" + ToUtf8(TitleOf(hwnd)));
+}
+
+std::optional<std::wstring> WindowText(HWND hwnd, DWORD timeout) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, timeout, &length)) {
+    return std::nullopt;
+  }
+  std::wstring text(length + 1, L'\0');
+  DWORD_PTR copied = 0;
+  if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                           timeout, &copied)) {
+    return std::nullopt;
+  }
+  text.resize(copied);
+  return text;
+}
+
+// Reads a block of another process's memory.
+template <typename T>
+bool ReadRemote(HANDLE process, std::uintptr_t address, T& value) {
+  SIZE_T read = 0;
+  return ReadProcessMemory(process, reinterpret_cast<const void*>(address), &value, sizeof value, &read) &&
+         read == sizeof value;
+}
+
+// The current folder of another process, from its process parameters (x64
+// layout: PEB+0x20 points to them, the current folder's path is at +0x38).
+std::optional<std::wstring> CurrentDirectoryOf(DWORD pid) {
+  const Handle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+  if (!process.valid()) {
+    return std::nullopt;
+  }
+  PROCESS_BASIC_INFORMATION basic{};
+  ULONG length = 0;
+  if (NtQueryInformationProcess(process.get(), ProcessBasicInformation, &basic, sizeof basic, &length) != 0) {
+    return std::nullopt;
+  }
+  std::uintptr_t parameters = 0;
+  UNICODE_STRING path{};
+  if (!ReadRemote(process.get(), reinterpret_cast<std::uintptr_t>(basic.PebBaseAddress) + 0x20, parameters) ||
+      !ReadRemote(process.get(), parameters + 0x38, path)) {
+    return std::nullopt;
+  }
+  std::wstring text(path.Length / sizeof(wchar_t), L'\0');
+  SIZE_T read = 0;
+  if (!text.empty() && !ReadProcessMemory(process.get(), path.Buffer, text.data(), path.Length, &read)) {
+    return std::nullopt;
+  }
+  return text;
+}
+
+// The paste target: a plain top-level window whose client area is one multi-line edit.
+struct EditHost {
+  HWND edit = nullptr;
+  std::wstring out_file;
+  bool saved = false;
+
+  void Save() {
+    if (saved || out_file.empty() || edit == nullptr) {
+      return;
+    }
+    const int length = GetWindowTextLengthW(edit);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), length + 1)));
+    saved = Output::WriteAtomically(out_file, ToUtf8(text));
+  }
+
+  static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<EditHost*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    switch (message) {
+      case WM_SIZE:
+        if (self != nullptr && self->edit != nullptr) {
+          MoveWindow(self->edit, 0, 0, LOWORD(lparam), HIWORD(lparam), TRUE);
+        }
+        return 0;
+      case WM_SETFOCUS:
+        if (self != nullptr && self->edit != nullptr) {
+          SetFocus(self->edit);
+        }
+        return 0;
+      case WM_CLOSE:
+        if (self != nullptr) {
+          self->Save();
+        }
+        DestroyWindow(hwnd);
+        return 0;
+      case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+      default:
+        return DefWindowProcW(hwnd, message, wparam, lparam);
+    }
+  }
+};
+
+int RunEditWindow(const std::wstring& title, const std::wstring& initial_text, const std::wstring& out_file) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = &EditHost::Procedure;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.lpszClassName = kEditHostClass;
+  if (RegisterClassExW(&wc) == 0) {
+    Error(L"RegisterClassExW failed");
+    return 1;
+  }
+  EditHost host;
+  host.out_file = out_file;
+  const HWND window = CreateWindowExW(0, kEditHostClass, title.c_str(), WS_OVERLAPPEDWINDOW, 100, 100, 480, 320,
+                                      nullptr, nullptr, instance, &host);
+  if (window == nullptr) {
+    Error(L"CreateWindowExW failed");
+    return 1;
+  }
+  host.edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", initial_text.c_str(),
+                              WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, 0, 0,
+                              480, 320, window, nullptr, instance, nullptr);
+  RECT client{};
+  GetClientRect(window, &client);
+  MoveWindow(host.edit, 0, 0, client.right, client.bottom, FALSE);
+  ShowWindow(window, SW_SHOW);
+  SetForegroundWindow(window);
+  SetFocus(host.edit);
+
+  MSG msg{};
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  // A WM_QUIT from elsewhere (or the window destroyed without WM_CLOSE) still saves.
+  host.Save();
+  return static_cast<int>(msg.wParam);
+}
+
+LRESULT CALLBACK IdleProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_DESTROY) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+int RunIdle() {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = &IdleProcedure;
+  wc.hInstance = instance;
+  wc.lpszClassName = kIdleClass;
+  if (RegisterClassExW(&wc) == 0 ||
+      CreateWindowExW(WS_EX_TOOLWINDOW, kIdleClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr) ==
+          nullptr) {
+    Error(L"idle: cannot create its window");
+    return 1;
+  }
+  MSG msg{};
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    DispatchMessageW(&msg);
+  }
+  return 0;
+}
+
+std::optional<std::vector<unsigned char>> ParseHex(std::wstring_view hex) {
+  std::vector<unsigned char> bytes;
+  int high = -1;
+  for (const wchar_t c : hex) {
+    int v = -1;
+    if (c >= L'0' && c <= L'9') {
+      v = c - L'0';
+    } else if (c >= L'a' && c <= L'f') {
+      v = c - L'a' + 10;
+    } else if (c >= L'A' && c <= L'F') {
+      v = c - L'A' + 10;
+    } else if (c == L' ' || c == L':' || c == L'-') {
+      continue;
+    } else {
+      return std::nullopt;
+    }
+    if (high < 0) {
+      high = v;
+    } else {
+      bytes.push_back(static_cast<unsigned char>(high * 16 + v));
+      high = -1;
+    }
+  }
+  if (high >= 0) {
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+// Whether the prefix maps the font name to a font with Japanese glyphs. The
+// font is asked for with ANSI_CHARSET on purpose: under a Japanese locale Wine
+// would otherwise fall back to some Japanese font even for a name it does not
+// know, and the check could not tell a missing mapping.
+bool FontHasGlyphs(const wchar_t* face, std::wstring_view text) {
+  const HDC dc = CreateCompatibleDC(nullptr);
+  if (dc == nullptr) {
+    return false;
+  }
+  LOGFONTW lf{};
+  lf.lfHeight = -16;
+  lf.lfCharSet = ANSI_CHARSET;
+  wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+  const HFONT font = CreateFontIndirectW(&lf);
+  bool ok = false;
+  if (font != nullptr) {
+    const HGDIOBJ old = SelectObject(dc, font);
+    std::vector<WORD> glyphs(text.size());
+    ok = GetGlyphIndicesW(dc, text.data(), static_cast<int>(text.size()), glyphs.data(),
+                          GGI_MARK_NONEXISTING_GLYPHS) == text.size();
+    for (const WORD g : glyphs) {
+      ok = ok && g != 0xFFFF;
+    }
+    SelectObject(dc, old);
+    DeleteObject(font);
+  }
+  DeleteDC(dc);
+  return ok;
+}
+
+void EnvInfo(Output& out) {
+  out.Line("acp=" + std::to_string(GetACP()));
+  out.Line("oemcp=" + std::to_string(GetOEMCP()));
+  for (const wchar_t* face : {L"MS UI Gothic", L"Meiryo UI", L"Yu Gothic UI", L"MS Gothic"}) {
+    out.Line("font:" + ToUtf8(face) + "=" + (FontHasGlyphs(face, L"あア漢字ｱ") ? "japanese" : "missing"));
+  }
+}
+
+struct Options {
+  std::wstring out_file;
+  DWORD timeout = 5000;
+  WPARAM copydata_wparam = 0;
+  std::wstring text;
+};
+
+int Usage(std::wstring_view why) {
+  Error(std::wstring(L"zelvar_e2e_helper: ") + std::wstring(why));
+  return 2;
+}
+
+int Run(const std::vector<std::wstring>& args, const Options& options, Output& out) {
+  if (args.empty()) {
+    return Usage(L"command missing");
+  }
+  const std::wstring& command = args[0];
+  const std::size_t n = args.size();
+
+  const auto need_window = [&](std::size_t index) -> HWND {
+    const HWND hwnd = ResolveWindow(args[index]);
+    if (hwnd == nullptr) {
+      Error(L"no window " + args[index]);
+    }
+    return hwnd;
+  };
+  const auto message_args = [&](UINT& msg, WPARAM& wparam, LPARAM& lparam) {
+    const auto m = ParseNumber(args[2]);
+    const auto w = ParseNumber(args[3]);
+    const auto l = ParseNumber(args[4]);
+    if (!m || !w || !l) {
+      return false;
+    }
+    msg = static_cast<UINT>(*m);
+    wparam = static_cast<WPARAM>(*w);
+    lparam = static_cast<LPARAM>(*l);
+    return true;
+  };
+
+  if (command == L"set-text" && n == 2) {
+    return SetText(args[1]) ? 0 : 1;
+  }
+  if (command == L"set-text-file" && n == 2) {
+    const auto bytes = ReadFileBytes(args[1]);
+    if (!bytes) {
+      Error(L"cannot read " + args[1]);
+      return 1;
+    }
+    return SetText(FromUtf8(*bytes)) ? 0 : 1;
+  }
+  if (command == L"get-text" && n == 1) {
+    return GetText(out) ? 0 : 1;
+  }
+  if (command == L"clear-clipboard" && n == 1) {
+    const ClipboardOpen clipboard;
+    if (!clipboard.open() || !EmptyClipboard()) {
+      Error(L"cannot empty the clipboard");
+      return 1;
+    }
+    return 0;
+  }
+  if (command == L"idle" && n == 1) {
+    return RunIdle();
+  }
+  if (command == L"set-files" && n >= 2) {
+    return SetFiles(std::vector<std::wstring>(args.begin() + 1, args.end())) ? 0 : 1;
+  }
+  if ((command == L"find-window" || command == L"list-windows") && (n == 2 || n == 3)) {
+    const auto found = TopLevelWindows(args[1], n == 3 ? std::optional<std::wstring>(args[2]) : std::nullopt);
+    if (command == L"find-window") {
+      if (found.empty()) {
+        return 1;
+      }
+      out.Line(Hex(found.front()));
+      return 0;
+    }
+    for (const HWND hwnd : found) {
+      out.Line(WindowLine(hwnd));
+    }
+    return 0;
+  }
+  if (command == L"wait-window" && n == 3) {
+    const auto timeout = ParseNumber(args[2]);
+    if (!timeout) {
+      return Usage(L"wait-window: timeout is not a number");
+    }
+    const ULONGLONG deadline = GetTickCount64() + *timeout;
+    for (;;) {
+      const auto found = TopLevelWindows(args[1], std::nullopt);
+      if (!found.empty()) {
+        out.Line(Hex(found.front()));
+        return 0;
+      }
+      if (GetTickCount64() >= deadline) {
+        Error(L"no window of class " + args[1]);
+        return 1;
+      }
+      Sleep(10);
+    }
+  }
+  if (command == L"window-info" && n == 2) {
+    const HWND hwnd = need_window(1);
+    if (hwnd == nullptr) {
+      return 1;
+    }
+    WindowInfo(hwnd, out);
+    return 0;
+  }
+  if (command == L"pid-of-window" && n == 2) {
+    const HWND hwnd = need_window(1);
+    if (hwnd == nullptr) {
+      return 1;
+    }
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    out.Line(std::to_string(pid));
+    return 0;
+  }
+  if (command == L"cwd-of-window" && n == 2) {
+    const HWND hwnd = need_window(1);
+    if (hwnd == nullptr) {
+      return 1;
+    }
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    const auto folder = CurrentDirectoryOf(pid);
+    if (!folder) {
+      Error(L"cwd-of-window: cannot read the process's current folder");
+      return 1;
+    }
+    out.Line(ToUtf8(*folder));
+    return 0;
+  }
+  if ((command == L"send" || command == L"post") && n == 5) {
+    UINT msg = 0;
+    WPARAM wparam = 0;
+    LPARAM lparam = 0;
+    if (!message_args(msg, wparam, lparam)) {
+      return Usage(command + L": message, wparam and lparam must be numbers");
+    }
+    const HWND hwnd = need_window(1);
+    if (hwnd == nullptr) {
+      return 1;
+    }
+    if (command == L"post") {
+      return PostMessageW(hwnd, msg, wparam, lparam) ? 0 : 1;
+    }
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(hwnd, msg, wparam, lparam, SMTO_ABORTIFHUNG, options.timeout, &result)) {
+      Error(L"send: no answer in time");
+      return 1;
+    }
+    out.Line(std::to_string(static_cast<long long>(result)));
+    return 0;
+  }
+  if (command == L"copydata" && n == 4) {
+    const auto dw = ParseNumber(args[2]);
+    if (!dw) {
+      return Usage(L"copydata: dwData is not a number");
+    }
+    std::vector<unsigned char> payload;
+    const std::wstring& data = args[3];
+    if (data.rfind(L"hex:", 0) == 0) {
+      const auto bytes = ParseHex(std::wstring_view(data).substr(4));
+      if (!bytes) {
+        return Usage(L"copydata: bad hex bytes");
+      }
+      payload = *bytes;
+    } else if (data.rfind(L"text:", 0) == 0) {
+      const std::wstring_view text = std::wstring_view(data).substr(5);
+      payload.resize(text.size() * sizeof(wchar_t));
+      std::memcpy(payload.data(), text.data(), payload.size());
+    } else {
+      return Usage(L"copydata: data must start with hex: or text:");
+    }
+    const HWND hwnd = need_window(1);
+    if (hwnd == nullptr) {
+      return 1;
+    }
+    COPYDATASTRUCT cds{};
+    cds.dwData = static_cast<ULONG_PTR>(*dw);
+    cds.cbData = static_cast<DWORD>(payload.size());
+    cds.lpData = payload.empty() ? nullptr : payload.data();
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(hwnd, WM_COPYDATA, options.copydata_wparam, reinterpret_cast<LPARAM>(&cds),
+                             SMTO_ABORTIFHUNG, options.timeout, &result)) {
+      Error(L"copydata: no answer in time");
+      return 1;
+    }
+    out.Line(std::to_string(static_cast<long long>(result)));
+    return 0;
+  }
+  if (command == L"edit-window" && n == 2) {
+    return RunEditWindow(args[1], options.text, options.out_file);
+  }
+  if (command == L"get-window-text" && n == 2) {
+    const HWND hwnd = need_window(1);
+    if (hwnd == nullptr) {
+      return 1;
+    }
+    const HWND edit = FindWindowExW(hwnd, nullptr, L"EDIT", nullptr);
+    const auto text = WindowText(edit != nullptr ? edit : hwnd, options.timeout);
+    if (!text) {
+      Error(L"get-window-text: no answer in time");
+      return 1;
+    }
+    out.Append(ToUtf8(*text));
+    return 0;
+  }
+  if (command == L"wait-process" && n == 3) {
+    const auto pid = ParseNumber(args[1]);
+    const auto timeout = ParseNumber(args[2]);
+    if (!pid || !timeout) {
+      return Usage(L"wait-process: pid and timeout must be numbers");
+    }
+    const Handle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(*pid)));
+    if (!process.valid()) {
+      Error(L"wait-process: no such process");
+      return 1;
+    }
+    if (WaitForSingleObject(process.get(), static_cast<DWORD>(*timeout)) != WAIT_OBJECT_0) {
+      Error(L"wait-process: still running");
+      return 1;
+    }
+    DWORD code = 0;
+    if (!GetExitCodeProcess(process.get(), &code)) {
+      return 1;
+    }
+    out.Line(std::to_string(code));
+    return 0;
+  }
+  if (command == L"env-info" && n == 1) {
+    EnvInfo(out);
+    return 0;
+  }
+  return Usage(L"unknown command or wrong number of arguments: " + command);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  SetConsoleOutputCP(CP_UTF8);
+  Options options;
+  std::vector<std::wstring> args;
+  for (int i = 1; i < argc; ++i) {
+    const std::wstring arg = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (arg == L"--out" && has_value) {
+      options.out_file = argv[++i];
+    } else if (arg == L"--text" && has_value) {
+      options.text = argv[++i];
+    } else if (arg == L"--timeout" && has_value) {
+      const auto value = ParseNumber(argv[++i]);
+      if (!value) {
+        return Usage(L"--timeout is not a number");
+      }
+      options.timeout = static_cast<DWORD>(*value);
+    } else if (arg == L"--wparam" && has_value) {
+      const std::wstring spec = argv[++i];
+      const auto number = ParseNumber(spec);
+      options.copydata_wparam = number ? static_cast<WPARAM>(*number) : reinterpret_cast<WPARAM>(ResolveWindow(spec));
+    } else {
+      args.push_back(arg);
+    }
+  }
+  Output out;
+  const int code = Run(args, options, out);
+  const bool edit_window = !args.empty() && args[0] == L"edit-window";
+  // edit-window's --out file is the edit's text, written by the window itself.
+  if (!out.Flush(edit_window ? std::wstring() : options.out_file)) {
+    Error(L"cannot write --out file");
+    return 1;
+  }
+  return code;
+}
