@@ -20,8 +20,9 @@
 #   zelvar_locale_init <dir>       generate ja_JP.UTF-8 into <dir> (once) and export
 #                                  LOCPATH=<dir> LANG=ja_JP.UTF-8, which gives Wine
 #                                  the Japanese system code page (932).
-#   zelvar_wine_start <dir>        start a persistent wineserver (-p) for the prefix,
-#                                  so each later exe starts in milliseconds.
+#   zelvar_wine_start <dir>        start a persistent wineserver (-p) for the prefix
+#                                  and its services, so each later exe starts in
+#                                  milliseconds; safe when already running.
 #   zelvar_wine_stop <dir>         stop the prefix's wineserver and every Wine
 #                                  process of that prefix (wineserver -k), then wait.
 #
@@ -127,12 +128,21 @@ zelvar_wine_start() {
   zelvar_wine_env "${1:-}" || return $?
   # wineserver puts itself in the background; -p keeps it alive between exes.
   # It exits with 2 when a server of this prefix is already running: fine too.
+  # Like everything started here it gets no terminal or pipe of the caller's:
+  # it would keep a pipeline such as `zelvar_wine_start d | tail` from ending.
   local rc=0
-  wineserver -p || rc=$?
+  wineserver -p </dev/null >/dev/null 2>&1 || rc=$?
   if [ "$rc" -ne 0 ] && [ "$rc" -ne 2 ]; then
     echo "zelvar_wine_start: wineserver -p failed ($rc) for $WINEPREFIX" >&2
     return 1
   fi
+  # The first Wine program of a server starts the prefix's services, which
+  # inherit its output and outlive it: started by `wine x.exe | tail` they
+  # would hold that pipe open for good. Start them here, attached to nothing.
+  wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || {
+    echo "zelvar_wine_start: Wine could not start a program in $WINEPREFIX" >&2
+    return 1
+  }
 }
 
 zelvar_wine_stop() {

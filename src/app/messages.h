@@ -24,4 +24,41 @@ inline constexpr std::u16string_view kCopyFailed = u"ファイルコピーを完
 // Confirmations shared by many dialogs.
 inline constexpr std::u16string_view kConfirmDelete = u"削除してもよろしいですか？";
 
+// Keyboard-hook library: the three reasons the start cannot go on.
+inline constexpr std::u16string_view kHookLibraryMissing = u"ZlvHook.dllが存在しません";
+inline constexpr std::u16string_view kHookLibraryVersion = u"ZlvHook.dllのバージョンを確認してください";
+inline constexpr std::u16string_view kHookLibraryLoadFailed = u"ZlvHook.dllの読み込みに失敗しました";
+
+// Romaji search library.
+inline constexpr std::u16string_view kMigemoEnabled = u"※Migemoは有効です";
+inline constexpr std::u16string_view kMigemoDictionariesLabel = u"辞書: ";
+inline constexpr std::u16string_view kMigemoLoadFailed =
+    u"Migemoの読み込みに失敗しました。migemo.dllを用意し再度設定画面よりMigemoを有効にしてください。";
+
+// Settings file.
+inline constexpr std::u16string_view kSettingsUnreadable =
+    u"設定ファイルを読み込めなかったため、既定の設定を使用します。\r\n"
+    u"元の設定ファイルは、次に設定を保存するときに同じ場所へ「.broken」を付けた名前で残します。\r\n\r\n";
+// The face of every font option until the user chooses another.
+inline constexpr std::u16string_view kDefaultFontName = u"Yu Gothic UI";
+// Defects of the program itself (a table or a dialog that does not match), not of user data.
+inline constexpr std::u16string_view kBindRadioMaxValueError = u"BindRadio - max value error";
+inline constexpr std::u16string_view kDuplicateSettingKey = u"Duplicate setting key: ";
+inline constexpr std::u16string_view kRangeFormatError = u"Range format error: ";
+
+// Data encryption and the start-up password.
+inline constexpr std::u16string_view kEncryptFileErr = u"EncryptFile Err:[";
+inline constexpr std::u16string_view kDecryptFileErr = u"DecryptFile Err:[";
+inline constexpr std::u16string_view kPasswordInputTitle = u"パスワード入力";
+inline constexpr std::u16string_view kPasswordInputLabel = u"パスワード";
+inline constexpr std::u16string_view kPasswordInputOk = u"OK(&O)";
+inline constexpr std::u16string_view kPasswordInputClose = u"閉じる(&X)";
+inline constexpr std::u16string_view kPasswordInputEmpty = u"パスワードを入力してください";
+inline constexpr std::u16string_view kPasswordInputWrong = u"パスワードが違います";
+
+// Clip lists.
+inline constexpr std::u16string_view kNoneData = u"(なし)";
+inline constexpr std::u16string_view kItemHotKeysFailed =
+    u"いくつかの定型文ホットキーの登録に失敗しました\r\n失敗したホットキーはクリアされました";
+
 }  // namespace zelvar::msg

@@ -8,6 +8,7 @@
 // the system's own message, so callers can put their prefix in front of it.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -116,6 +117,10 @@ class ICodePage {
 class IClipboard {
  public:
   virtual ~IClipboard() = default;
+  // Whether the clipboard offers text (CF_TEXT and its synthesised forms) or a file
+  // list (CF_HDROP). These need no open clipboard and never fail.
+  virtual bool HasText() = 0;
+  virtual bool HasFileList() = 0;
   // nullopt when the clipboard holds no text. Throws ClipboardBusyError when it cannot be opened.
   virtual std::optional<std::u16string> GetText() = 0;
   // The paths of copied files and folders, in the clipboard's order; nullopt when none.
@@ -137,6 +142,7 @@ class ISound {
  public:
   virtual ~ISound() = default;
   virtual void PlayFile(std::u16string_view path) = 0;  // asynchronous, errors ignored
+  virtual void Beep() = 0;  // the default system sound
 };
 
 class IShell {
@@ -162,6 +168,74 @@ class Platform {
   virtual IWindows& Windows() = 0;
   virtual ISound& Sound() = 0;
   virtual IShell& Shell() = 0;
+};
+
+}  // namespace zelvar::platform
+
+// ---- Libraries loaded at run time ------------------------------------------
+// The keyboard-hook library and the romaji library are real files that the
+// operating system maps into the process, and the romaji library opens its
+// dictionaries itself. So the loader works on the file system those libraries
+// see, not through IFileSystem: on Windows that is the same disk; in the
+// native tests it is a real temporary folder, while the rest of a test may
+// still run on the simulated files. Paths are full paths in the program's own
+// form ("\" separators); each loader maps them to its system's form.
+namespace zelvar::platform {
+
+// An exported function as the loader hands it out; the caller casts it to the
+// function's real type.
+using LibraryProc = void (*)();
+
+// One loaded library; destroying it unloads the library.
+class IDynamicLibrary {
+ public:
+  virtual ~IDynamicLibrary() = default;
+  // nullptr when the library has no export of that name.
+  virtual LibraryProc Symbol(const char* name) = 0;
+};
+
+class ILibraryLoader {
+ public:
+  virtual ~ILibraryLoader() = default;
+  // Whether a file (not a folder) exists at the full path.
+  virtual bool FileExists(std::u16string_view path) = 0;
+  // nullptr when the system cannot load the file as a library (not a library,
+  // another architecture, a missing dependency).
+  virtual std::unique_ptr<IDynamicLibrary> Load(std::u16string_view path) = 0;
+  // The narrow text that C libraries of this system take and give back: the
+  // system's ANSI code page on Windows, UTF-8 on Linux. Characters the
+  // encoding cannot hold become "?".
+  virtual std::string ToLibraryText(std::u16string_view text) = 0;
+  virtual std::u16string FromLibraryText(std::string_view text) = 0;
+  // A full path in the system's own form, as narrow library text.
+  virtual std::string ToLibraryPath(std::u16string_view path) = 0;
+};
+
+}  // namespace zelvar::platform
+
+// ---------------------------------------------------------------- clipboard change notification
+namespace zelvar::platform {
+
+// The clip-changed message (WM_USER + 200) that the clipboard listener posts,
+// with both parameters 0, to the main window, found by its window class.
+inline constexpr std::uint32_t kClipChangedMessage = 1224;
+inline constexpr std::u16string_view kMainWindowClassName = u"TFrm_Zelvar";
+
+// Listening to the clipboard: while it lives, every change of the clipboard's
+// content posts kClipChangedMessage to the main window.
+class IClipboardListener {
+ public:
+  virtual ~IClipboardListener() = default;  // stops listening; a failure is ignored then
+  // Stops listening now. Throws PlatformError when the system refuses; it is
+  // harmless to call twice.
+  virtual void Stop() = 0;
+};
+
+class IClipboardListenerFactory {
+ public:
+  virtual ~IClipboardListenerFactory() = default;
+  // Starts listening. Throws PlatformError when the system refuses.
+  virtual std::unique_ptr<IClipboardListener> Listen() = 0;
 };
 
 }  // namespace zelvar::platform

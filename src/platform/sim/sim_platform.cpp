@@ -395,3 +395,67 @@ bool SimShell::CreateShortcut(std::u16string_view linkPath, std::u16string_view 
 SimPlatform::SimPlatform() = default;
 
 }  // namespace zelvar::platform::sim
+
+// ---------------------------------------------------------------- clipboard listening
+namespace zelvar::platform::sim {
+
+class SimClipboardListener : public IClipboardListener {
+ public:
+  explicit SimClipboardListener(SimClipboardListeners& owner) : owner_(owner) { owner_.Attach(); }
+  ~SimClipboardListener() override { Detach(); }
+  SimClipboardListener(const SimClipboardListener&) = delete;
+  SimClipboardListener& operator=(const SimClipboardListener&) = delete;
+
+  void Stop() override {
+    Detach();
+    if (owner_.failStop_) {
+      auto message = std::move(*owner_.failStop_);
+      owner_.failStop_.reset();
+      throw PlatformError(std::move(message));
+    }
+  }
+
+ private:
+  void Detach() {
+    if (!attached_) return;
+    attached_ = false;
+    owner_.Detach();
+  }
+
+  SimClipboardListeners& owner_;
+  bool attached_ = true;
+};
+
+void SimClipboardListeners::Attach() {
+  if (active_++ > 0) return;
+  // The first listener hooks the clipboard; every change then posts one
+  // message per live listener, as each listening window would.
+  auto& clipboard = platform_.clipboard;
+  previous_ = std::move(clipboard.onChange);
+  clipboard.onChange = [this] {
+    if (previous_) previous_();
+    for (int i = 0; i < active_; ++i) {
+      ++posted_;
+      platform_.messages.Post([this] {
+        if (onClipChanged) onClipChanged();
+      });
+    }
+  };
+}
+
+void SimClipboardListeners::Detach() {
+  if (--active_ > 0) return;
+  platform_.clipboard.onChange = std::move(previous_);
+  previous_ = nullptr;
+}
+
+std::unique_ptr<IClipboardListener> SimClipboardListeners::Listen() {
+  if (failListen_) {
+    auto message = std::move(*failListen_);
+    failListen_.reset();
+    throw PlatformError(std::move(message));
+  }
+  return std::make_unique<SimClipboardListener>(*this);
+}
+
+}  // namespace zelvar::platform::sim

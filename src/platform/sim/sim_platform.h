@@ -140,6 +140,8 @@ class IconvCodePage : public ICodePage {
 
 class SimClipboard : public IClipboard {
  public:
+  bool HasText() override { return text_.has_value(); }
+  bool HasFileList() override { return files_.has_value(); }
   std::optional<std::u16string> GetText() override;
   std::optional<std::vector<std::u16string>> GetFileList() override;
   void SetText(std::u16string_view text) override;
@@ -189,7 +191,9 @@ class SimWindows : public IWindows {
 class SimSound : public ISound {
  public:
   void PlayFile(std::u16string_view path) override { played.emplace_back(path); }
+  void Beep() override { ++beeps; }
   std::vector<std::u16string> played;
+  int beeps = 0;
 };
 
 class SimShell : public IShell {
@@ -232,6 +236,43 @@ class SimPlatform : public Platform {
   SimWindows windows;
   SimSound sound;
   SimShell shell{files};
+};
+
+}  // namespace zelvar::platform::sim
+
+// ---------------------------------------------------------------- clipboard listening
+namespace zelvar::platform::sim {
+
+// The clipboard listener of the simulated platform. While a listener lives,
+// every change of the SimClipboard posts the clip-changed message: the main
+// window's handler, onClipChanged, runs from the SimMessagePump, so it arrives
+// in the middle of whatever wait is running then, as the real message does.
+class SimClipboardListeners : public IClipboardListenerFactory {
+ public:
+  explicit SimClipboardListeners(SimPlatform& platform) : platform_(platform) {}
+  std::unique_ptr<IClipboardListener> Listen() override;
+
+  // The main window's handler of kClipChangedMessage.
+  std::function<void()> onClipChanged;
+  // The next Listen() fails with this system message.
+  void FailNextListen(std::u16string message) { failListen_ = std::move(message); }
+  // The next Stop() of a listener fails with this system message (the
+  // listener still stops).
+  void FailNextStop(std::u16string message) { failStop_ = std::move(message); }
+  int ActiveListeners() const { return active_; }
+  // How many clip-changed messages were posted.
+  int Posted() const { return posted_; }
+
+ private:
+  friend class SimClipboardListener;
+  void Attach();
+  void Detach();
+  SimPlatform& platform_;
+  std::function<void()> previous_;
+  std::optional<std::u16string> failListen_;
+  std::optional<std::u16string> failStop_;
+  int active_ = 0;
+  int posted_ = 0;
 };
 
 }  // namespace zelvar::platform::sim

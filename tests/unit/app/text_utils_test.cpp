@@ -18,8 +18,8 @@ TEST(TextByteSize, CountsCodePage932BytesOrUnits) {
       {u"あいa", 5, 3},
       {u"", 0, 0},
       {u"ｱｲ", 2, 2},          // half-width katakana are one byte each
-      {u"😀", 1, 2},          // not in the code page: one substitute byte, never 0
-      {u"é€", 2, 2},          // neither fits
+      {u"😀", 2, 2},          // not in the code page: a substitute byte per unit, never 0
+      {u"é€¥", 3, 3},        // none fits, and no look-alike stands in
       {u"①㈱", 4, 2},         // vendor extensions are in the code page
   };
   for (const auto& c : cases) {

@@ -1,0 +1,63 @@
+#pragma once
+// The keyboard-hook library ZlvHook.dll, our own small DLL beside the program
+// file (built from hook/). While the FIFO/LIFO queue waits for paste keys it
+// watches the keyboard of the whole desktop and posts every key press and
+// release to the main window, so the program notices a paste made in another
+// application.
+//
+// It is a separate file rather than a hook inside the program so that the
+// hook procedure, which the system calls for every keystroke of the session,
+// is tiny and free of the program's own state.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace zelvar {
+
+inline constexpr std::u16string_view kHookLibraryFile = u"ZlvHook.dll";
+
+// What the library posts to the window given to SetHook: wParam is the
+// virtual-key code (Shift, Ctrl and Alt as 16, 17 and 18 whichever side), lParam the keystroke flags as in
+// WM_KEYDOWN/WM_KEYUP (repeat count 1, scan code in bits 16-23, extended key bit 24, Alt bit 29, previous state bit
+// 30), with kHookKeyReleased set for a release.
+inline constexpr std::uint32_t kHookKeyMessage = 0x040B;
+inline constexpr std::uint32_t kHookKeyReleased = 0x80000000u;
+
+class HookLibrary {
+ public:
+  // Loads <programFolder>\ZlvHook.dll by its full path, so no other copy on the
+  // system's search path can stand in for it. Throws ZelvarError with the text
+  // of the first check that fails: the file is missing; the system cannot load
+  // it (a broken file or one built for another architecture); it lacks
+  // "SetHookFunc" or "ResetHookFunc".
+  HookLibrary(platform::ILibraryLoader& loader, std::u16string_view programFolder);
+  // Removes a hook that is still installed, then unloads the library: the
+  // system must never call a hook procedure whose code is gone.
+  ~HookLibrary();
+  HookLibrary(const HookLibrary&) = delete;
+  HookLibrary& operator=(const HookLibrary&) = delete;
+
+  // Starts reporting keys to `window` (again to the new window when already
+  // reporting). False when the system refused to install the hook.
+  bool SetHook(platform::WindowHandle window);
+  // Stops the reports; harmless when none are running.
+  void ResetHook();
+  bool IsHooked() const { return hooked_; }
+
+ private:
+  // The exports' real types. HWND is a pointer and BOOL an int; on x86-64 there
+  // is a single calling convention, elsewhere the library uses the C one.
+  using SetHookFn = int (*)(void* window);
+  using ResetHookFn = int (*)();
+
+  std::unique_ptr<platform::IDynamicLibrary> library_;
+  SetHookFn setHook_ = nullptr;
+  ResetHookFn resetHook_ = nullptr;
+  bool hooked_ = false;
+};
+
+}  // namespace zelvar

@@ -1,0 +1,105 @@
+#pragma once
+// Helpers shared by the tests of the Win32 layer.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "base/text.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win32_platform.h"
+
+namespace zelvar::platform::win32::testing {
+
+// gtest prints UTF-8; the program's text is UTF-16.
+inline std::string Show(std::u16string_view text) { return Utf16ToUtf8(text); }
+
+// A fresh folder under the system's temporary folder, removed with its
+// contents at the end of the test.
+class TempFolder {
+ public:
+  TempFolder() {
+    wchar_t temp[MAX_PATH + 1] = {};
+    const DWORD length = ::GetTempPathW(MAX_PATH + 1, temp);
+    EXPECT_GT(length, 0u);
+    static int counter = 0;
+    path_ = FromWideBuffer(temp, length) + u"zelvar-test-" + ToU16(::GetCurrentProcessId()) + u"-" + ToU16(++counter);
+    EXPECT_TRUE(::CreateDirectoryW(ToWide(path_).c_str(), nullptr)) << Show(path_);
+  }
+  ~TempFolder() {
+    std::wstring list = ToWide(path_);
+    list.append(2, L'\0');
+    SHFILEOPSTRUCTW op{};
+    op.wFunc = FO_DELETE;
+    op.pFrom = list.c_str();
+    op.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
+    ::SHFileOperationW(&op);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::u16string& path() const { return path_; }
+  std::u16string operator/(std::u16string_view name) const { return path_ + u"\\" + std::u16string(name); }
+
+ private:
+  std::u16string path_;
+};
+
+// Calls `condition` until it holds or the deadline passes; true when it held.
+inline bool WaitUntil(const std::function<bool()>& condition,
+                      std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// A top-level window of a class of the test's own, counting the application
+// messages it receives.
+class TestWindow {
+ public:
+  static constexpr UINT kCountedMessage = WM_APP + 7;
+  static constexpr wchar_t kClassName[] = L"ZelvarTestWindow";
+
+  explicit TestWindow(std::u16string_view title, bool visible = false) {
+    static const ATOM atom = [] {
+      WNDCLASSEXW windowClass{};
+      windowClass.cbSize = sizeof(windowClass);
+      windowClass.lpfnWndProc = &TestWindow::Procedure;
+      windowClass.hInstance = ::GetModuleHandleW(nullptr);
+      windowClass.lpszClassName = kClassName;
+      return ::RegisterClassExW(&windowClass);
+    }();
+    EXPECT_NE(atom, 0);
+    const DWORD style = visible ? WS_OVERLAPPEDWINDOW | WS_VISIBLE : WS_OVERLAPPEDWINDOW;
+    window_.reset(::CreateWindowExW(0, kClassName, ToWide(title).c_str(), style, 10, 10, 200, 100, nullptr, nullptr,
+                                    ::GetModuleHandleW(nullptr), nullptr));
+    EXPECT_TRUE(window_.valid());
+    ::SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+
+  HWND hwnd() const { return window_.get(); }
+  WindowHandle handle() const { return FromHwnd(window_.get()); }
+  int counted() const { return counted_; }
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kCountedMessage) {
+      auto* self = reinterpret_cast<TestWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+      if (self != nullptr) ++self->counted_;
+      return 0;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+  }
+
+  UniqueWindow window_;
+  int counted_ = 0;
+};
+
+}  // namespace zelvar::platform::win32::testing
