@@ -1,0 +1,242 @@
+#include "capture/clipboard_update_service.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "app/log.h"
+#include "app/message_boxes.h"
+#include "app/text_utils.h"
+#include "base/text.h"
+#include "data/clip_text.h"
+#include "data/clipboard_history_service.h"
+#include "settings/setting_service.h"
+
+namespace zelvar {
+
+namespace {
+
+constexpr int kReadAttempts = 11;
+constexpr std::uint32_t kRetryIntervalMs = 50;
+
+// The order in which a change looks for (and consumes one of) each control value.
+constexpr std::array kConsumedCtrls{TypeClipBoardUpdateCtrl::Ignore, TypeClipBoardUpdateCtrl::IgnoreAndFlash,
+                                    TypeClipBoardUpdateCtrl::ShortTimeIgnoreDisabled,
+                                    TypeClipBoardUpdateCtrl::AutoTextFormattingDisabled};
+
+// Case-insensitive order of paths, as the file manager lists them.
+bool PathLess(const std::u16string& a, const std::u16string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](char16_t x, char16_t y) { return FoldAscii(x) < FoldAscii(y); });
+}
+
+}  // namespace
+
+TClipBoardUpdateService::TClipBoardUpdateService(platform::Platform& platform, TSettingService& settings,
+                                                 platform::IClipboardListenerFactory& listeners)
+    : platform_(platform), settings_(settings), listeners_(listeners) {}
+
+TClipBoardUpdateService::~TClipBoardUpdateService() = default;
+
+void TClipBoardUpdateService::Init(TClipBoardHistoryService& history, const CaptureCollaborators& collaborators) {
+  history_ = &history;
+  with_.tray = collaborators.tray != nullptr ? collaborators.tray : &noTray_;
+  with_.windowWatch = collaborators.windowWatch != nullptr ? collaborators.windowWatch : &noWatch_;
+  with_.excludeText = collaborators.excludeText != nullptr ? collaborators.excludeText : &noExclusion_;
+  with_.textFormatting = collaborators.textFormatting != nullptr ? collaborators.textFormatting : &noFormatting_;
+  with_.fifoLifo = collaborators.fifoLifo != nullptr ? collaborators.fifoLifo : &queueOff_;
+  with_.dialogs = collaborators.dialogs != nullptr ? collaborators.dialogs : &noDialog_;
+  with_.mainWindow = collaborators.mainWindow != nullptr ? collaborators.mainWindow : &noFifoLifoMode_;
+  FClipBoardMonitor = std::make_unique<TClipBoardMonitor>(listeners_);
+  FClipBoardUpdateTime = platform_.Clock().TickCount();
+  CanHistoryUpdate = true;
+  FCtrls.clear();
+}
+
+void TClipBoardUpdateService::Stop() {
+  if (!FClipBoardMonitor) return;
+  const auto monitor = std::move(FClipBoardMonitor);
+  monitor->Stop();
+}
+
+void TClipBoardUpdateService::UpdateTime() { FClipBoardUpdateTime = platform_.Clock().TickCount(); }
+
+void TClipBoardUpdateService::AsText(std::u16string_view text, const ClipBoardUpdateCtrls& ctrls) {
+  ClipBoardUpdateCtrls previous = std::exchange(FCtrls, ctrls);
+  // No messages are processed between the attempts: a clip-changed message
+  // of an earlier change would take the values meant for this one.
+  for (int attempt = 1;; ++attempt) {
+    try {
+      platform_.Clipboard().SetText(text);
+      return;
+    } catch (const platform::ClipboardBusyError&) {
+      if (attempt >= kReadAttempts) break;
+      platform_.Clock().Sleep(kRetryIntervalMs);
+    } catch (const std::exception&) {
+      break;
+    }
+  }
+  // The change these values were meant for never happened.
+  FCtrls = std::move(previous);
+}
+
+void TClipBoardUpdateService::ClipBoardClear() {
+  try {
+    platform_.Clipboard().Clear();
+  } catch (const std::exception&) {
+    // Emptying is a courtesy; a busy clipboard keeps its content.
+  }
+}
+
+void TClipBoardUpdateService::ChangeClipMsg(bool isStop, std::u16string autoTextFormattingId,
+                                            const std::function<void()>& afterProc) {
+  try {
+    OnChange(isStop, std::move(autoTextFormattingId), afterProc);
+  } catch (const std::exception& e) {
+    ShowExceptionError(platform_, e);
+  }
+}
+
+void TClipBoardUpdateService::OnChange(bool isStop, std::u16string autoTextFormattingId,
+                                       const std::function<void()>& afterProc) {
+  if (history_ == nullptr) return;  // not started
+
+  // 1. Take this change's control values: at most one of each.
+  bool found[5] = {};
+  for (const auto ctrl : kConsumedCtrls) {
+    const auto it = std::find(FCtrls.begin(), FCtrls.end(), ctrl);
+    if (it != FCtrls.end()) {
+      FCtrls.erase(it);
+      found[static_cast<int>(ctrl)] = true;
+    }
+  }
+  const bool ignore = found[static_cast<int>(TypeClipBoardUpdateCtrl::Ignore)];
+  const bool ignoreAndFlash = found[static_cast<int>(TypeClipBoardUpdateCtrl::IgnoreAndFlash)];
+  const bool shortTimeIgnoreDisabled = found[static_cast<int>(TypeClipBoardUpdateCtrl::ShortTimeIgnoreDisabled)];
+  const bool autoFormattingDisabled = found[static_cast<int>(TypeClipBoardUpdateCtrl::AutoTextFormattingDisabled)];
+
+  // 2. Let a burst of writes by the copying program settle.
+  const int delay = settings_.ClipBoardStoreDelay->IntValue;
+  if (delay > 0) WaitWithMessages(platform_, static_cast<std::uint32_t>(delay));
+
+  // 3.-6.
+  with_.tray->SeTToolTipsClipBoard(isStop, autoTextFormattingId);
+  if (ignore) return;
+  if (ignoreAndFlash) {
+    if (!isStop) with_.tray->FlashIconCopy(autoTextFormattingId);
+    return;
+  }
+  if (isStop) {
+    // Nothing is stored while monitoring is stopped, and a copy ends a running FIFO/LIFO mode.
+    with_.mainWindow->StopFifoLifo(true);
+    return;
+  }
+
+  // 7. Only text and file lists are kept.
+  auto& clipboard = platform_.Clipboard();
+  if (!clipboard.HasText() && !clipboard.HasFileList()) return;
+
+  // 8. Brief-update filter; the unsigned difference stays right across the tick counter's wrap-around.
+  if (!shortTimeIgnoreDisabled) {
+    const std::uint32_t now = platform_.Clock().TickCount();
+    const auto brief = static_cast<std::uint32_t>(std::max(0, settings_.IgnoreBriefClipBoardUpd->IntValue));
+    if (now - FClipBoardUpdateTime < brief) return;
+    FClipBoardUpdateTime = now;
+  }
+
+  // 9. Recording conditions.
+  if (!with_.windowWatch->CheckWindow()) return;
+  if (with_.dialogs->IsShowingDialog()) return;
+  if (!CanHistoryUpdate) return;
+
+  // 10.-11.
+  platform_.Messages().ProcessPendingMessages();
+  auto content = ReadContent();
+  if (!content) return;
+  std::u16string& text = content->text;
+
+  // 12.-13.
+  const auto maxBytes = static_cast<std::size_t>(std::max(0, settings_.ClipBoardHistDataSize->IntValue)) * 1024;
+  if (!FitsInCodePage932(platform_.CodePage(), text, maxBytes)) return;
+  if (with_.excludeText->CheckExclusion(text)) return;
+
+  // 14. Automatic formatting: the formatted text comes back as a change of its
+  // own and is stored then; the unformatted one never is.
+  if (!autoFormattingDisabled && content->fromText && !autoTextFormattingId.empty()) {
+    const int index = with_.textFormatting->GetIndexById(autoTextFormattingId);
+    if (index >= 0) {
+      const std::u16string formatted = with_.textFormatting->TextFormat(text, index);
+      AsText(formatted,
+             {TypeClipBoardUpdateCtrl::AutoTextFormattingDisabled, TypeClipBoardUpdateCtrl::ShortTimeIgnoreDisabled});
+      return;
+    }
+  }
+
+  // 15.-16.
+  const std::size_t length = text.size();
+  const bool stored =
+      with_.fifoLifo->isFifoLifoOn() ? with_.fifoLifo->AddData(text) : history_->Insert(0, std::move(text));
+  if (stored) StoredFeedback(length, autoTextFormattingId, afterProc);
+}
+
+std::optional<TClipBoardUpdateService::Content> TClipBoardUpdateService::ReadContent() {
+  auto& clipboard = platform_.Clipboard();
+  for (int attempt = 1;; ++attempt) {
+    try {
+      Content content;
+      content.fromText = clipboard.HasText();
+      if (content.fromText) {
+        content.text = clipboard.GetText().value_or(std::u16string());
+      } else {
+        content.text = ReadFileList();
+      }
+      return content;
+    } catch (const platform::PlatformError&) {
+      // Another program holds the clipboard open.
+      if (attempt >= kReadAttempts) return std::nullopt;
+      platform_.Messages().ProcessPendingMessages();
+      platform_.Clock().Sleep(kRetryIntervalMs);
+    }
+  }
+}
+
+std::u16string TClipBoardUpdateService::ReadFileList() {
+  if (!settings_.ClipBoardStoreFilePath->BooleanValue) return {};  // the history refuses an empty text
+  const auto paths = platform_.Clipboard().GetFileList();
+  if (!paths) return {};
+  std::vector<std::u16string> files;
+  std::vector<std::u16string> folders;
+  for (const auto& path : *paths) {
+    (platform_.Files().FileExists(path) ? files : folders).push_back(path);
+  }
+  std::stable_sort(files.begin(), files.end(), PathLess);
+  std::stable_sort(folders.begin(), folders.end(), PathLess);
+  std::u16string text;
+  for (const auto* list : {&folders, &files}) {
+    for (const auto& path : *list) {
+      text += path;
+      text += u"\r\n";
+    }
+  }
+  return text;
+}
+
+void TClipBoardUpdateService::StoredFeedback(std::size_t length, std::u16string_view autoTextFormattingId,
+                                             const std::function<void()>& afterProc) {
+  if (settings_.ClipBoardUpdSound->BooleanValue) {
+    const std::u16string& wav = settings_.ClipBoardUpdSoundWav->StringValue;
+    if (!wav.empty() && platform_.Files().FileExists(wav)) {
+      platform_.Sound().PlayFile(wav);
+    } else {
+      platform_.Sound().Beep();
+    }
+  }
+  with_.tray->FlashIconCopy(autoTextFormattingId);
+  if (afterProc) afterProc();
+  // The log never receives clip text; its length tells what happened.
+  WriteLog(u"[I]", u"TFrm_Zelvar.OnClipChange",
+           u"[CLIPBOAD] ------------\r\n" + ToU16(static_cast<long long>(length)) + u" chars\r\n" +
+               u"------------------------");
+}
+
+}  // namespace zelvar
