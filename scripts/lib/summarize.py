@@ -40,8 +40,8 @@ def junit(path):
 
 def main():
     total = [0, 0, 0]
-    for spec in sys.argv[1:]:
-        label, _, path = spec.partition("=")
+    for arg in sys.argv[1:]:
+        label, _, path = arg.partition("=")
         try:
             counts = gtest(path) if path.endswith(".json") else junit(path)
         except (OSError, ValueError, ET.ParseError) as e:

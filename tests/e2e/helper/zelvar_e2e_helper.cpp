@@ -202,14 +202,14 @@ std::vector<HWND> TopLevelWindows(const std::wstring& class_name, const std::opt
 }
 
 // "0x..." is a window handle, anything else a class name.
-HWND ResolveWindow(const std::wstring& spec) {
-  if (spec.size() > 2 && spec[0] == L'0' && (spec[1] == L'x' || spec[1] == L'X')) {
-    if (const auto value = ParseNumber(spec)) {
+HWND ResolveWindow(const std::wstring& target) {
+  if (target.size() > 2 && target[0] == L'0' && (target[1] == L'x' || target[1] == L'X')) {
+    if (const auto value = ParseNumber(target)) {
       const auto hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(*value));
       return IsWindow(hwnd) ? hwnd : nullptr;
     }
   }
-  const auto found = TopLevelWindows(spec, std::nullopt);
+  const auto found = TopLevelWindows(target, std::nullopt);
   return found.empty() ? nullptr : found.front();
 }
 
@@ -859,9 +859,9 @@ int wmain(int argc, wchar_t** argv) {
       }
       options.timeout = static_cast<DWORD>(*value);
     } else if (arg == L"--wparam" && has_value) {
-      const std::wstring spec = argv[++i];
-      const auto number = ParseNumber(spec);
-      options.copydata_wparam = number ? static_cast<WPARAM>(*number) : reinterpret_cast<WPARAM>(ResolveWindow(spec));
+      const std::wstring target = argv[++i];
+      const auto number = ParseNumber(target);
+      options.copydata_wparam = number ? static_cast<WPARAM>(*number) : reinterpret_cast<WPARAM>(ResolveWindow(target));
     } else {
       args.push_back(arg);
     }
