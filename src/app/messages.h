@@ -61,4 +61,56 @@ inline constexpr std::u16string_view kNoneData = u"(なし)";
 inline constexpr std::u16string_view kItemHotKeysFailed =
     u"いくつかの定型文ホットキーの登録に失敗しました\r\n失敗したホットキーはクリアされました";
 
+// Process start, restart and shut-down.
+inline constexpr std::u16string_view kStartupFailed = u"エラーにより起動できませんでした";
+inline constexpr std::u16string_view kRebootError = u"Reboot Error";
+inline constexpr std::u16string_view kRestartFailed = u"Zelvarを再起動できませんでした";
+inline constexpr std::u16string_view kConfirmClearAllHistory = u"クリップボード履歴を全てクリアしてもよろしいですか？";
+
+// Item files of the clip lists.
+inline constexpr std::u16string_view kItemFileWriteErr = u"WriteXmlData Err:[";
+inline constexpr std::u16string_view kItemFileUnreadable =
+    u"データファイルを読み込めませんでした。\r\n読み込めなかったファイルは削除せずに残しています。\r\n";
+inline constexpr std::u16string_view kItemFileKeptAs = u"　→ 次の名前で残しました: ";
+inline constexpr std::u16string_view kItemFileKeptInPlace =
+    u"　→ 名前を変えられなかったため元の名前のまま残し、上書きしません。";
+inline constexpr std::u16string_view kItemFileStillUnreadable =
+    u"読み込めなかったデータファイルを別の名前で残せないため、保存を取りやめました。\r\n";
+
+// Main screen: tab captions and page captions (menu form with its accelerator
+// key, and the info line's form).
+inline constexpr std::u16string_view kMainScreenClipBoardTab = u"クリップボード";
+inline constexpr std::u16string_view kMainScreenSnippetTab = u"定型文";
+inline constexpr std::u16string_view kMainScreenFifoTab = u"FIFO";
+inline constexpr std::u16string_view kMainScreenLifoTab = u"LIFO";
+inline constexpr std::u16string_view kPageMenuFifo = u"&%s: FIFO%s(%s～%s件)";
+inline constexpr std::u16string_view kPageLabelFifo = u"FIFO%s(%s～%s件/%s件中)";
+inline constexpr std::u16string_view kPageMenuLifo = u"&%s: LIFO%s(%s～%s件)";
+inline constexpr std::u16string_view kPageLabelLifo = u"LIFO%s(%s～%s件/%s件中)";
+inline constexpr std::u16string_view kPageMenuSearch = u"&%s: 検索%s(%s～%s件)";
+inline constexpr std::u16string_view kPageLabelSearch = u"検索%s(%s～%s件/%s件中)";
+inline constexpr std::u16string_view kPageMenuHistory = u"&%s: 履歴%s(%s～%s件)";
+inline constexpr std::u16string_view kPageLabelHistory = u"履歴%s(%s～%s件/%s件中)";
+inline constexpr std::u16string_view kPageMenuSnippet = u"&%s: %s  ";
+
+// zelvar-data, the command-line tool that reads the item files (console
+// texts: lines end with LF).
+inline constexpr std::u16string_view kDataToolUsage =
+    u"使い方:\n"
+    u"  zelvar-data dump  <プログラムのフォルダ> <ファイル> [--password パスワード] [--json]\n"
+    u"  zelvar-data check <プログラムのフォルダ> <ファイル> [--password パスワード]\n"
+    u"ファイルは平文（.xml）でも暗号化（.dat）でも読めます。何も書き換えません。\n";
+inline constexpr std::u16string_view kDataToolBadArguments = u"引数が正しくありません。";
+inline constexpr std::u16string_view kDataToolFolderMissing = u"プログラムのフォルダが見つかりません: ";
+inline constexpr std::u16string_view kDataToolFileMissing = u"ファイルが見つかりません: ";
+inline constexpr std::u16string_view kDataToolFileError = u"ファイルを読めません: ";
+inline constexpr std::u16string_view kDataToolNeedsPassword =
+    u"このファイルを読むには起動パスワードが必要です（--password）: ";
+inline constexpr std::u16string_view kDataToolUnreadable =
+    u"データファイルとして読めません（壊れているか、別のキーで暗号化されています）: ";
+inline constexpr std::u16string_view kDataToolReadable = u"読み込めます";
+inline constexpr std::u16string_view kDataToolPlain = u"平文";
+inline constexpr std::u16string_view kDataToolEncrypted = u"暗号化";
+inline constexpr std::u16string_view kDataToolItems = u"件";
+
 }  // namespace zelvar::msg

@@ -1,0 +1,315 @@
+#pragma once
+// The main screen's presenter: opening, rendering, placing, paging and hiding
+// the pop-up list, and carrying out what the input decisions ask for. It owns
+// the screen's state and layout; the view it drives only creates the window
+// and its controls, forwards events here and paints what the state says.
+//
+// The screen shows lists through IMainScreenList. The history is always
+// there; the snippet store, the paste queue, the tooltips, the menus with the
+// item actions, the paste into the target window and the dialogs are reached
+// through the optional seams of MainScreenSeams. Until one of those exists it
+// stays null and the screen does without it: no snippet groups (an empty
+// snippet tab), no queue, no tooltips, no menus, no paste after a choice, no
+// dialog that could be open.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "data/main_data_dto.h"
+#include "platform/platform.h"
+#include "ui/main_screen_input.h"
+#include "ui/main_screen_layout.h"
+#include "ui/main_screen_model.h"
+#include "ui/main_screen_placement.h"
+
+namespace zelvar {
+
+class TSettingService;
+class TClipBoardHistoryService;
+
+// ---- The lists --------------------------------------------------------------
+
+// One list the screen pages through (pages from 1, rows from 0).
+class IMainScreenList {
+ public:
+  virtual ~IMainScreenList() = default;
+  virtual int GetPage() = 0;
+  virtual void SetPage(int page) = 0;
+  virtual const ItemRefs& GetPageList() = 0;
+  virtual int GetNumberOfPages() = 0;
+  virtual int GetNumberOfItemsOnPage() = 0;
+  virtual int GetFirstNumberOfPage(int page) = 0;
+  virtual int GetLastNumberOfPage(int page) = 0;
+  // Items of the list, or results while it is searched.
+  virtual int GetCountOrSearchCount() = 0;
+  virtual bool IsSearching() = 0;
+  virtual void ClearSearch() = 0;
+  // Puts the item of a row of the current page on the clipboard.
+  virtual void ToClipBoard(int indexPerPage) = 0;
+};
+
+// The clipboard history as the screen sees it.
+class HistoryScreenList final : public IMainScreenList {
+ public:
+  explicit HistoryScreenList(TClipBoardHistoryService& history) : history_(history) {}
+  int GetPage() override;
+  void SetPage(int page) override;
+  const ItemRefs& GetPageList() override;
+  int GetNumberOfPages() override;
+  int GetNumberOfItemsOnPage() override;
+  int GetFirstNumberOfPage(int page) override;
+  int GetLastNumberOfPage(int page) override;
+  int GetCountOrSearchCount() override;
+  bool IsSearching() override;
+  void ClearSearch() override;
+  void ToClipBoard(int indexPerPage) override;
+
+ private:
+  TClipBoardHistoryService& history_;
+};
+
+// The snippet store: a page is one group, or a page of search results.
+class ISnippetScreenList : public IMainScreenList {
+ public:
+  virtual int GroupCount() = 0;
+  // The name of group number `page` (from 1).
+  virtual std::u16string GroupName(int page) = 0;
+};
+
+// The paste queue, shown on the clipboard tab while its mode is on.
+class IFifoLifoScreenList : public IMainScreenList {
+ public:
+  virtual FifoLifoMode Mode() = 0;
+  // The largest text the queue accepts, in KB.
+  virtual void SetInputDataMax(int kilobytes) = 0;
+};
+
+// ---- The parts built around the screen ---------------------------------------
+
+// Row tooltips and the row templates.
+class IMainScreenTooltips {
+ public:
+  virtual ~IMainScreenTooltips() = default;
+  virtual void SetEnabled(bool enabled) = 0;
+  virtual void Hide() = 0;
+  virtual void ShowForRow(int row, bool forMouse) = 0;
+  // Whether the mouse pointer is over the tooltip window.
+  virtual bool IsOnMouse() = 0;
+  // Registers a row's tooltip text (empty for a row without an item).
+  virtual void SetRowText(int row, std::u16string_view text) = 0;
+  virtual std::u16string TooltipText(TypeMainScreenTabType tab, const TMainDataDto& item) = 0;
+  // The text part of a snippet row while snippet memos are shown.
+  virtual std::u16string SnippetRowText(const TMainDataDto& item) = 0;
+};
+
+// The menus and the item actions.
+class IMainScreenMenus {
+ public:
+  virtual ~IMainScreenMenus() = default;
+  virtual void ClosePopupMenu() = 0;
+  // atPointer false: at the centre of the tab's label.
+  virtual void OpenPageMenu(TypeMainScreenTabType tab, bool atPointer) = 0;
+  // atPointer false: at the centre of the row.
+  virtual void OpenItemMenu(TypeMainScreenTabType tab, int row, bool atPointer) = 0;
+  virtual void OpenSnippetGroupMenu() = 0;
+  virtual void OpenClipBoardHistoryMenu() = 0;
+  virtual void DeleteSelectedItem() = 0;
+  virtual void OpenSearchDialog(TypeMainScreenTabType tab) = 0;
+  virtual void NewSnippet() = 0;
+  virtual void UndoFifoPaste() = 0;
+  // Whether the always-display entry of the menus may be used now.
+  virtual bool IsAlwaysDisplayEntryEnabled() = 0;
+};
+
+// The paste into the window that was active before the screen opened.
+class IMainScreenPaste {
+ public:
+  virtual ~IMainScreenPaste() = default;
+  virtual void AutoPasteOnChoose(ShiftState shift) = 0;
+  virtual void RestoreForegroundWindow() = 0;
+  // The caret of the foreground window in desktop coordinates, when it has one.
+  virtual std::optional<ScreenPoint> CaretPoint() = 0;
+};
+
+// The program's own dialogs that may be open while the screen is asked to open.
+enum class OpenDialogKind {
+  Edit,                 // the edit dialog opened without the snippet list dialog
+  EditFromSnippetList,  // the edit dialog opened from the snippet list dialog
+  Search,
+  Other,
+};
+
+class IMainScreenDialogs {
+ public:
+  virtual ~IMainScreenDialogs() = default;
+  // The first open dialog in the program's fixed order; nullopt when none.
+  virtual std::optional<OpenDialogKind> ShowingDialog() = 0;
+  virtual void BringDialogToFront() = 0;
+};
+
+struct MainScreenSeams {
+  ISnippetScreenList* snippets = nullptr;
+  IFifoLifoScreenList* fifoLifo = nullptr;
+  IMainScreenTooltips* tooltips = nullptr;
+  IMainScreenMenus* menus = nullptr;
+  IMainScreenPaste* paste = nullptr;
+  IMainScreenDialogs* dialogs = nullptr;
+};
+
+// ---- The view -----------------------------------------------------------------
+
+// The window as the presenter drives it. Coordinates are desktop pixels.
+class IMainScreenView {
+ public:
+  virtual ~IMainScreenView() = default;
+
+  virtual ScreenPoint CursorPos() = 0;
+  // The monitor nearest to a point or to the window; all zero when none.
+  virtual MonitorInfo MonitorNearestPoint(ScreenPoint point) = 0;
+  virtual MonitorInfo MonitorNearestWindow() = 0;
+  // The pixels per inch every font is drawn at.
+  virtual int SystemPixelsPerInch() = 0;
+
+  virtual ScreenRect WindowBounds() = 0;
+  // Moves and sizes the window without activating it or changing its
+  // stacking. When the move takes the window to a monitor of another DPI, the
+  // system reports the change before this returns, and the view must pass it
+  // to MainScreenPresenter::OnDpiChanged then (a nested render follows).
+  virtual void SetWindowBounds(const ScreenRect& bounds) = 0;
+  virtual bool IsShowing() = 0;
+  // Shows the window if hidden and makes it topmost; makes it the foreground
+  // window when asked. The window never takes a task-bar button.
+  virtual void ShowWindow(bool makeForeground) = 0;
+  virtual void HideWindow() = 0;
+  virtual void BringToForeground() = 0;
+  virtual void SetOpacity(int alpha) = 0;
+
+  // Positions, sizes and fonts of every part, after each layout.
+  virtual void ApplyLayout(const MainScreenLayout& layout) = 0;
+  // Captions, visibility, colours and selection of every label, the panel's
+  // height and the frame colour.
+  virtual void Repaint(const MainScreenState& state) = 0;
+
+  // The search box: text set without raising its change event; enabled
+  // means its colours and the input focus.
+  virtual void SetSearchBoxText(std::u16string_view text) = 0;
+  virtual void SetSearchBoxEnabled(bool enabled) = 0;
+
+  virtual void ReleaseMouseCapture() = 0;
+  // Moves the window with the pointer, as a drag of its caption would.
+  virtual void BeginDragMove() = 0;
+};
+
+// ---- The presenter -----------------------------------------------------------
+
+class MainScreenPresenter {
+ public:
+  // `settings` must have read all settings. The number of rows and whether
+  // the search box exists are fixed here for the run.
+  MainScreenPresenter(platform::Platform& platform, TSettingService& settings, TClipBoardHistoryService& history,
+                      IMainScreenView& view, ITextMeasurer& measurer, MainScreenSeams seams = {});
+  MainScreenPresenter(const MainScreenPresenter&) = delete;
+  MainScreenPresenter& operator=(const MainScreenPresenter&) = delete;
+
+  // The parts that exist later than the screen are plugged in when they do.
+  MainScreenSeams& Seams() { return seams_; }
+
+  // Once the window exists: colours and layout for the DPI of the nearest
+  // monitor, then hidden.
+  void Start();
+  // Colours, opacity, the stores' size limit, the search box disabled, and a
+  // new layout; again after every change of the settings.
+  void SetSettingsValue();
+  // Lays out for a DPI; -1 lays out again for the current one.
+  void LayoutMainScreen(int newDpi);
+
+  // tab None keeps the current tab; placeAtPointer: the screen is being opened.
+  void RenderMainScreen(TypeMainScreenTabType tab, bool placeAtPointer);
+  void RefreshMainScreen() { RenderMainScreen(TypeMainScreenTabType::None, false); }
+  void MainScreenShowTabClipBoard() { RenderMainScreen(TypeMainScreenTabType::ClipBoardTab, false); }
+  void ShowMainScreen(TypeMainScreenTabType tab, bool keepSnippetPage);
+  void ShowMainScreenTab(bool isMainTab);
+  void HideMainScreen();
+  void HideMainScreenUnlessAlwaysDisplay();
+  void PrevPage();
+  void NextPage();
+  bool CanShowMainScreen(bool bringForward, bool reShowFlag);
+  // The always-display switch: on, the screen stays up after a choice, on
+  // Escape and when another program becomes active.
+  bool IsAlwaysDisplay() const { return state_.alwaysDisplay; }
+  void ToggleAlwaysDisplay();
+
+  std::u16string GetPageCaption(TypeMainScreenTabType tab, int page, bool menuForm);
+  int GetSelectedRowIndex() const { return state_.GetSelectedRowIndex(); }
+  void SelectRow(int row);
+
+  // ---- Events the view forwards ----
+  // The system moved the window to a monitor of another DPI; `suggested` is its proposed rectangle.
+  void OnDpiChanged(int newDpi, const ScreenRect& suggested);
+  // Another program became active.
+  void OnDeactivate();
+  // True when the key was consumed.
+  bool OnKeyDown(int virtualKey, ShiftState shift);
+  bool OnDialogKey(int virtualKey);
+  void OnMouseWheel(ShiftState shift, int delta);
+  // Pointer movement over the window or a tab label.
+  void OnMouseMove(bool leftButtonHeld);
+  void OnRowMouseEnter(int row);
+  void OnRowMouseDown(int row);
+  void OnRowMouseUp(int row, MouseButton button, ShiftState shift);
+  void OnTabMouseEnter(TypeMainScreenTabType tab);
+  void OnTabMouseDown(TypeMainScreenTabType tab, MouseButton button);
+  void OnTabMouseUp(TypeMainScreenTabType tab, MouseButton button);
+  void OnTabDoubleClick();
+  void OnInfoMouseDown();
+  void OnInfoMouseUp(MouseButton button);
+  // A button pressed on the inner panel, at a point in the panel's coordinates.
+  void OnPanelMouseDown(MouseButton button, ScreenPoint panelPoint);
+  void OnSearchBoxMouseDown();
+
+  const MainScreenState& State() const { return state_; }
+  // For the parts that own some of the flags (FMainScreenReShowFlg while a
+  // confirmation is open, FNextWinFlg for the focus restore).
+  MainScreenState& MutableState() { return state_; }
+  const MainScreenLayout& Layout() const { return layout_; }
+  // The screen as the input decisions see it now.
+  MainScreenInputState InputState();
+
+  // Carries out decided actions in order.
+  void Execute(const ScreenActions& actions);
+
+ private:
+  enum class PlaceResult { Placed, ShownByNestedRender };
+
+  IMainScreenList& CurrentClipBoardList();
+  IMainScreenList* CurrentList();
+  FifoLifoMode CurrentMode();
+  void SetTabCaptions();
+  void StyleTabs(TypeMainScreenTabType active);
+  int FillRows(TypeMainScreenTabType tab, const ItemRefs& list, bool withTooltips);
+  PlaceResult PlaceAtPointer();
+  void MoveBesidePoint(ScreenPoint p, const MonitorInfo& monitor);
+  ScreenPoint GetMainScreenPoint();
+  void ClearSearchAll(bool disableBox);
+  void SetSearchBoxEnabled(bool enabled);
+  void ChooseRow(int index, ShiftState shift, bool byMouse);
+  void ShowKeyboardTooltip(int row);
+  void Guarded(const ScreenActions& actions);
+
+  platform::Platform& platform_;
+  TSettingService& settings_;
+  TClipBoardHistoryService& history_;
+  HistoryScreenList historyList_;
+  IMainScreenView& view_;
+  ITextMeasurer& measurer_;
+  MainScreenSeams seams_;
+  MainScreenInput input_;
+  const int rowCount_;
+  MainScreenState state_;
+  MainScreenLayout layout_;
+};
+
+}  // namespace zelvar
