@@ -10,6 +10,7 @@
 #include "base/regex.h"
 #include "base/text.h"
 #include "data/clip_text.h"
+#include "data/item_files.h"
 #include "hotkeys/hotkey_text.h"
 #include "maintenance/migemo_service.h"
 #include "settings/setting_service.h"
@@ -330,18 +331,36 @@ void TMainDataService::CreateNoneData() {
   FNoneData->forDisplay_ = std::u16string(msg::kNoneData);
 }
 
-bool TMainDataService::ReadXmlData(ItemList& /*list*/, std::u16string_view /*folder*/, std::u16string_view /*name*/) {
-  return false;
+void TMainDataService::SetCryptionService(TCryptionService& cryption) {
+  itemFiles_ = std::make_unique<ItemFiles>(platform_, cryption);
 }
 
-bool TMainDataService::WriteXmlData(const ItemList& /*list*/, std::u16string_view /*folder*/,
-                                    std::u16string_view /*name*/) {
-  return false;
+bool TMainDataService::ReadXmlData(ItemList& list, std::u16string_view folder, std::u16string_view name) {
+  ClearItems(list);
+  if (itemFiles_ == nullptr) return false;
+  auto items = itemFiles_->Read(folder, name, FSaveHotKeyFlg);
+  if (!items) return false;
+  // Unchecked: what the file holds is kept as it is; only the count limit applies.
+  for (ItemRecord& item : *items)
+    InsertItemText(list, -1, false, item.hotKeyString, item.extraInfo, std::move(item.fullData));
+  EnableListHotkeys(list, true, name, folder);
+  return true;
 }
 
-bool TMainDataService::ReadLegacyData(ItemList& /*list*/, std::u16string_view /*folder*/,
-                                      std::u16string_view /*name*/) {
-  return false;
+bool TMainDataService::WriteXmlData(const ItemList& list, std::u16string_view folder, std::u16string_view name) {
+  return itemFiles_ != nullptr && itemFiles_->Write(list, folder, name, FSaveHotKeyFlg);
+}
+
+bool TMainDataService::ReadLegacyData(ItemList& list, std::u16string_view folder, std::u16string_view name) {
+  if (itemFiles_ == nullptr || folder.empty()) return false;
+  // The older version may already have kept this store in one XML file.
+  if (settings_.SaveToXmlOneFile->BooleanValue) {
+    itemFiles_->DeleteLegacyFiles(folder);
+    return ReadXmlData(list, folder, name);
+  }
+  for (ItemRecord& item : itemFiles_->ReadLegacy(folder, name))
+    InsertItemText(list, -1, false, u"", item.extraInfo, std::move(item.fullData));
+  return true;
 }
 
 }  // namespace zelvar

@@ -27,6 +27,8 @@ namespace zelvar {
 
 class TSettingService;
 class TMigemoService;
+class TCryptionService;
+class ItemFiles;
 
 enum class TypeSearchCondComparisonType { Include = 0, Prefix = 1 };
 
@@ -47,6 +49,10 @@ class TMainDataService {
   virtual ~TMainDataService();
   TMainDataService(const TMainDataService&) = delete;
   TMainDataService& operator=(const TMainDataService&) = delete;
+
+  // The item files are read and written, plain or encrypted, through this
+  // service. A store that has none keeps its items in memory only.
+  void SetCryptionService(TCryptionService& cryption);
 
   // The largest accepted text, set in KB and read in bytes of code page 932.
   void SetInputDataMax(int kilobytes);
@@ -130,9 +136,8 @@ class TMainDataService {
   // The placeholder item, built at the end of every store's Init.
   void CreateNoneData();
 
-  // The store's item files. Reading and writing them is not built yet: until
-  // it is, these read nothing and write nothing, a store starts empty and its
-  // items live in memory only. Each returns whether it read or wrote a file.
+  // The store's item files (see data/item_files.h). Each returns whether it
+  // read or wrote a file; without an encryption service they do neither.
   virtual bool ReadXmlData(ItemList& list, std::u16string_view folder, std::u16string_view name);
   virtual bool WriteXmlData(const ItemList& list, std::u16string_view folder, std::u16string_view name);
   virtual bool ReadLegacyData(ItemList& list, std::u16string_view folder, std::u16string_view name);
@@ -167,6 +172,7 @@ class TMainDataService {
   bool searching_ = false;
   // The snapshots that running searches walk; a freed item becomes nullptr in them.
   std::vector<ItemRefs*> runningSearches_;
+  std::unique_ptr<ItemFiles> itemFiles_;
 };
 
 }  // namespace zelvar

@@ -239,3 +239,48 @@ class IClipboardListenerFactory {
 };
 
 }  // namespace zelvar::platform
+
+// ---------------------------------------------------------------- one copy per session, commands between copies
+namespace zelvar::platform {
+
+// A named mutex of the session, created or opened by this process. Destroying
+// it closes this process's handle; the mutex itself ends with its last handle.
+class IInstanceMutex {
+ public:
+  virtual ~IInstanceMutex() = default;
+};
+
+// What a second start of the program needs to find the running copy and hand
+// it a command, and what a restart needs to start the next copy. The windows
+// are top-level windows of the session, of any process.
+//
+// The names avoid those of the Win32 functions, which the Windows headers
+// define as macros.
+class IInstanceChannel {
+ public:
+  virtual ~IInstanceChannel() = default;
+  // Whether a mutex of that name exists (held by a running copy).
+  virtual bool MutexExists(std::u16string_view name) = 0;
+  // Creates the mutex, not owned, or opens it when it already exists. Throws PlatformError.
+  virtual std::unique_ptr<IInstanceMutex> OpenOrCreateMutex(std::u16string_view name) = 0;
+  // The first top-level window of the class; message-only windows never count. 0 when none.
+  virtual WindowHandle FindTopLevelWindow(std::u16string_view className) = 0;
+  // The window's owner; 0 when it has none.
+  virtual WindowHandle OwnerWindow(WindowHandle window) = 0;
+  // The first visible top-level window below `window` in the z-order; 0 when none.
+  virtual WindowHandle VisibleWindowBelow(WindowHandle window) = 0;
+  virtual void BringToForeground(WindowHandle window) = 0;
+  // Sends a message with both parameters 0 and waits until the window has
+  // handled it, at most timeoutMs. False when it did not answer in time, is
+  // hung or is gone.
+  virtual bool SendWithTimeout(WindowHandle window, std::uint32_t message, std::uint32_t timeoutMs) = 0;
+  // Sends the copy-data message (WM_COPYDATA) carrying dwData and the bytes,
+  // with `wParam` as its first parameter; otherwise as SendWithTimeout.
+  virtual bool SendCopyDataWithTimeout(WindowHandle window, WindowHandle wParam, std::uintptr_t dwData,
+                                       const std::vector<std::uint8_t>& data, std::uint32_t timeoutMs) = 0;
+  // Starts a program file (full path) with the arguments, in a normal window,
+  // without waiting for it. Throws PlatformError when the system refuses.
+  virtual void StartProgram(std::u16string_view programPath, std::u16string_view arguments) = 0;
+};
+
+}  // namespace zelvar::platform

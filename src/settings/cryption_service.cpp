@@ -3,46 +3,18 @@
 #include "app/messages.h"
 #include "base/error.h"
 #include "base/rc4.h"
+#include "base/text.h"
 #include "settings/setting_service.h"
+#include "settings/setting_table.h"
 
 namespace zelvar {
 
 namespace {
 
-// Fixed for good: a different text makes every existing check file fail.
-constexpr std::u16string_view kCheckPassText =
-    u"OrVbIoGOvojp5m6WmEYgp3鍵as6xinBPuQ0YOhO5wE_B3N6A2TKGeXYIm16VlmZ-PjJwRm確KdMn4_xIvSCvF2qNGGfM8tkkz4"
-    u"8UhDURgQel_4_NHABWg2TuVBH6ButiK9OwpsyDYtuMQ_VzlCfNM6WCY-fLt0OkaWfv68TjqrbLjMeOVTLASC4M6wOtl5KLnW"
-    u"wdOxX5zWxM-DE7Hbj_lOHwfMVoCdadUCOFoW1PXi3ZLhoJsSbNC6zMROy9VAm3J_HwHA9Z9ooIqQn15WUHAZmu5e4E2BdpXW"
-    u"37ED_Q5mrJBiTsODs59Fz239d6_h_oGDPTdI8NZ5jzArDAFi1XB5DNkB1jquaPovR4Kc09z9_dDLkQK3Cqy9DT7R8zeMwPKZ"
-    u"RZ_CNGWnSSaal_qpxuOjstb1CXtmUNoaSyr78I2qMXRYzfTkJ48CCXVCKYSi1P0wCwdXlna5S8ymFfmNcB2gDoXqzsPt2wpQ"
-    u"1uLIuyTDxO6PVPvc-gZoqenPj9GEO9VSC8mK1O9WORvm_d6GHYOJCXkAWNAldyAzrmX3PIKWHBjXRR6gmlw-MUo38giBgIHS"
-    u"OfUjzmYtokOxx-Q_gfgH5UNqlpF3spvIRPKkmcXrqy9OQfz7vQiedHyIkWaj2aqyrhJdh_Y5cR7xeD7E_atK9tJHPkRkBh-N"
-    u"LbHjrSyFT_LyGlN0DfqqnPzJwR8TW-QikC2C9-eUCFWvxxcpoSioresIYZY0so-egCgKVwcGWPp8XrDeoRlEsqjjlXqjxEXf"
-    u"Ppsh-6vWgFE6gxyIXbcBtcI_HBo1h_Nr0vQ5PCA0kC4je84sQLahLDSmS8XjnGYUhTZ1Yku0unaP3de-KZMqRkaIjvHK77Tz"
-    u"-eJO7s8RX8fAUyH0hCroeYn16Niji0ZApxaBTe79Kx7-BxqwvlpPUBzy69enf3xoSe0y2ayaUqd-rZYOoRg9zEoHeIH1cWB5"
-    u"xSmvSDSj-8KifhMaPskRZVxasWiQHjtV6T-E7CvPP-KL2WIzKqZl1sXCAaVcadBiBpzV_7klClpkntFRxqBCR5Jk1KeD5cCj"
-    u"YWYoFP670OtfuL0tZcc4d-xhMPMmtqWkAmJQzNjsqk3B6uFhr1lA-bOVXOoIM6P-YqAnxWscLGbmWJUkZ6TzrpVNVnob3JB6"
-    u"PPl5UEWRQL4t6DkCqK17wJXM5aqoVnIOApT7kpYcn4vKn81XLzAAYIsKH2DX5FuwNZ_MjPGRiFCYU5LM-ZFw5NvkVvYqE2xr"
-    u"LNFWbjD5uF5nwP7Tk_FQ1JVUtui認iOap8GeDOwxNcPUJbgZXmV2--7aMI-bNCso8IdqxXhDvtJt6q8dm5NylrutfytQj3XSx"
-    u"5-YvtgzGlg70m5m8fRowNSvW0TDl0rF7i2aQAdkzAK4rn2VYAGw3HPuoi4Npw0cU_rxJeOQ5TRULScngbZWEvPEcpRQtPATx"
-    u"ViQ77IIz-78rJymJBBg1LoCQRXFW-vAJCPywNk0-uz3ZnxOZxgwa6jdMt1AXx2EhaynCGjjMaDnrn0wfhAffm2wetvMEUsMJ"
-    u"Z1p6rwjSo-DNCd7r-MfQuSFYPKCgZDVtIqdj2VH9wc94qQxDxWeEnEy用KZzAxQUraaSRkHb_UVA63K2Wo-7O2G1BwZSuN4b1"
-    u"gAFQexwNbUJ_S7NUlvfpj37Sme_Q_O4r0b40nGneA9VHPD698KIjXdUTUsNSRgrB465JTWz8PwL7p7tRbLVjATnEGx7S9n5h"
-    u"WQs5o4hycusyCrR_HC9omNENqImTI8GOWH-3Rtu6bNLcry7vJQO1UJ124V6PXtyxQcIRelgbHVG5xU92VMPgH_txR9ACFKih"
-    u"jjaud2aqbwbfztJv3proz9pmXe暗CWQZOzisNh8aSbctatKMfzSd1tAOZci8g9zPEwpZTvv5c4nTHoJzMV4QagbURZufTpzEJ"
-    u"FSjPjTvGWmDtVbAfi_ScOoVSrucF5M3iip2YcZEjJdbGVo0X6LGDdOAo_SnhCWGlP_khIA3QK8bMBVsGB1Zyi9UYCLps8SfB"
-    u"DX-pXK8x28nN9TtSxTTvRpgao6wRfHzL6Fs8NxbkDV9s5tG6acsKjBD8B9g6i809bQN663q8oSkLLkh7rhMHmrWoI0Cf5E-n"
-    u"T4KZijXv8OAo2pCB-iV2voxRcH8hm_Zf70mo9KIPjx4LWbD6FnEDs53N1IYbhK7Gy8pHotTlpgkHY4nakwVISLN7sPgXRymQ"
-    u"0u号u4PbfR613Li3V9CBj42DbVQ1BrOJ5BOiwReObaPA0dKlMYG_Ud2S8ysfTWA8I3l6Qph8OlAVtapBqeiYAZLgZsxGt-7cZ"
-    u"r4tzkmUAw-pC2karDHq-PmPj5wem41okon_Ol17G7VBxE6Y8zfqhI9iLhCsAtsc5yKUc0boYmkBHcOF96iT89w0dE4UgaDjL"
-    u"Dso_Gt2r9KfnsDEt9fPCXAdTp8Cq4_Rj3TlZZ7Gui_RN-9BLVsIRjnH1frdJEpK8uO8zzmPiHUkNhxwKfxBp96Zfo-qu6ZFs"
-    u"9Z1E0nXXFThrgB7SEPefijnAUCv-JXq_OP6TL3zFtetgbV3tLFZhTQSadO-0bHc2s4dMeK8a7vj5oErOhtcwhLncFB7zESGs"
-    u"FqEmSdR9tnVU_MNddDGoYCZZWm_9HYzm1Ef3qkcUv6mSeEZaivjbQn3wy-we6mnPD7V93_vB0pjNyBvVTnl2njyKp1SLW-mr"
-    u"BPUWTUSrzzvlHDd5JGBNSRdv5DQvSnuB7ETSWy787HpiQxaNlubTe9beSuC4BfVc9aOgNR55WRMPykQOHi4bJnCvHSgpkYHK"
-    u"CtlDh_alkL2ruyBZMHOfhpCmZVP-0qM3sLFNCNHhAa";
-
-static_assert(kCheckPassText.size() == 2826);
+// The read-only options holding the other built-in keys (see the option table).
+constexpr std::u16string_view kCheckKeyPrefixProperty = u"EncodeCheckKeyPrefix";
+constexpr std::u16string_view kCheckKeySuffixProperty = u"EncodeCheckKeySuffix";
+constexpr std::u16string_view kCheckTextProperty = u"EncodeCheckText";
 
 bool BooleanSetting(const TSettingDto* setting) { return setting != nullptr && setting->BooleanValue; }
 
@@ -51,9 +23,68 @@ void Wipe(std::u16string& text) {
   text.clear();
 }
 
+// A built-in key as the settings file gives it. An emptied value would
+// silently switch to another key and leave every existing file unreadable
+// (and an empty check text would let any password pass): the default applies.
+std::u16string BuiltInKey(const TSettingService& settings, std::u16string_view property,
+                          std::u16string_view defaultValue) {
+  const TSettingDto* setting = settings.Find(property);
+  if (setting == nullptr || setting->StringValue.empty()) return std::u16string(defaultValue);
+  return setting->StringValue;
+}
+
+// The file a file is written to before it takes that file's place: the same
+// name with the extension ".tmp" (".\ch\zlv_data.dat" -> ".\ch\zlv_data.tmp").
+std::u16string TemporaryFileOf(std::u16string_view path) {
+  const std::size_t separator = path.find_last_of(u"\\/:");
+  const std::size_t nameStart = separator == std::u16string_view::npos ? 0 : separator + 1;
+  const std::size_t dot = path.find_last_of(u'.');
+  const std::u16string_view stem = dot != std::u16string_view::npos && dot > nameStart ? path.substr(0, dot) : path;
+  return std::u16string(stem) + u".tmp";
+}
+
+// Encrypts into the temporary file and then lets it replace the target in one
+// step, so that a failure part-way (a full disk, a crash) leaves the previous
+// file whole instead of a cut-off one that decrypts to nothing useful.
+void WriteReplacing(platform::Platform& platform, TCryption& crypt, std::u16string_view content,
+                    std::u16string_view outputFileName) {
+  const std::u16string temp = TemporaryFileOf(outputFileName);
+  if (EqualsIgnoreAsciiCase(temp, outputFileName)) {
+    // Already the temporary file of a caller that replaces it itself.
+    crypt.EncOutputFile(content, outputFileName);
+    return;
+  }
+  auto& files = platform.Files();
+  try {
+    crypt.EncOutputFile(content, temp);
+    for (int attempt = 1;; ++attempt) {
+      try {
+        files.ReplaceFile(temp, outputFileName);
+        return;
+      } catch (const std::exception&) {
+        if (attempt >= kCryptionAttempts) throw;
+      }
+      platform.Clock().Sleep(kCryptionRetryMs);
+    }
+  } catch (const std::exception&) {
+    try {
+      if (files.FileExists(temp)) files.DeleteFile(temp);
+    } catch (const std::exception&) {
+      // Left over; the next write of the file starts it anew.
+    }
+    throw ZelvarError(std::u16string(msg::kEncryptFileErr) + std::u16string(outputFileName) + u"]");
+  }
+}
+
 }  // namespace
 
-std::u16string_view CheckPassText() { return kCheckPassText; }
+std::u16string_view CheckPassText() {
+  // The option table keeps it, as the default of its read-only option.
+  for (const SettingDefinition& definition : SettingDefinitions())
+    if (definition.propertyName == kCheckTextProperty) return definition.stringDefault;
+  // A defect of the table; an empty check text would open for any password.
+  throw ZelvarError(std::u16string(kCheckTextProperty));
+}
 
 TCryptionService::TCryptionService(platform::Platform& platform, const TSettingService& settings)
     : platform_(platform), settings_(settings) {}
@@ -71,11 +102,7 @@ bool TCryptionService::EncodeAndSave() const { return BooleanSetting(settings_.E
 bool TCryptionService::PasswordAndSave() const { return BooleanSetting(settings_.PasswordAndSave); }
 
 std::u16string TCryptionService::BuiltInPassphrase() const {
-  // An emptied setting would silently switch to the key of the empty
-  // passphrase and leave every existing file unreadable; the default applies.
-  const TSettingDto* setting = settings_.Find(kBuiltInPassphraseProperty);
-  if (setting == nullptr || setting->StringValue.empty()) return std::u16string(kBuiltInPassphraseDefault);
-  return setting->StringValue;
+  return BuiltInKey(settings_, kBuiltInPassphraseProperty, kBuiltInPassphraseDefault);
 }
 
 bool TCryptionService::InitCrypt() {
@@ -98,7 +125,7 @@ void TCryptionService::DestroyCrypt() { FCrypt.reset(); }
 
 void TCryptionService::EncOutputFile(std::u16string_view content, std::u16string_view outputFileName) {
   if (!FCrypt) throw ZelvarError(std::u16string(msg::kEncryptFileErr) + std::u16string(outputFileName) + u"]");
-  FCrypt->EncOutputFile(content, outputFileName);
+  WriteReplacing(platform_, *FCrypt, content, outputFileName);
 }
 
 std::u16string TCryptionService::DecInputFile(std::u16string_view inputFileName) {
@@ -107,13 +134,17 @@ std::u16string TCryptionService::DecInputFile(std::u16string_view inputFileName)
 }
 
 std::unique_ptr<TCryption> TCryptionService::NewCheckCryption(std::u16string_view password, bool encOld) {
+  std::u16string prefix = BuiltInKey(settings_, kCheckKeyPrefixProperty, kCheckKeyPrefix);
+  std::u16string suffix = BuiltInKey(settings_, kCheckKeySuffixProperty, kCheckKeySuffix);
   std::u16string passphrase;
-  passphrase.reserve(kCheckKeyPrefix.size() + password.size() + kCheckKeySuffix.size());
-  passphrase.append(kCheckKeyPrefix).append(password).append(kCheckKeySuffix);
+  passphrase.reserve(prefix.size() + password.size() + suffix.size());
+  passphrase.append(prefix).append(password).append(suffix);
   auto crypt = std::make_unique<TCryption>(platform_);
   crypt->SetPasswd(passphrase);
   crypt->EncOld = encOld;
   Wipe(passphrase);
+  Wipe(prefix);
+  Wipe(suffix);
   return crypt;
 }
 
@@ -122,7 +153,12 @@ void TCryptionService::CreateCheckPassFile() {
     DeletePassFile();
     return;
   }
-  NewCheckCryption(password_, false)->CreateCheckPassFile(kCheckPassFileName, kCheckPassText);
+  std::u16string text = BuiltInKey(settings_, kCheckTextProperty, CheckPassText());
+  // As TCryption::CreateCheckPassFile, but through a temporary file: a
+  // cut-off check file would refuse the right password at the next start.
+  const auto crypt = NewCheckCryption(password_, false);
+  WriteReplacing(platform_, *crypt, text, kCheckPassFileName);
+  Wipe(text);
 }
 
 void TCryptionService::DeletePassFile() {
@@ -140,7 +176,10 @@ void TCryptionService::DeletePassFile() {
 }
 
 bool TCryptionService::CheckPass(std::u16string_view password) {
-  return NewCheckCryption(password, EncTypeOld)->CheckPass(kCheckPassFileName, kCheckPassText);
+  std::u16string text = BuiltInKey(settings_, kCheckTextProperty, CheckPassText());
+  const bool right = NewCheckCryption(password, EncTypeOld)->CheckPass(kCheckPassFileName, text);
+  Wipe(text);
+  return right;
 }
 
 }  // namespace zelvar

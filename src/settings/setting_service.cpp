@@ -183,13 +183,14 @@ void TSettingService::CreateSettings(std::size_t first, std::size_t last) {
   for (std::size_t i = first; i < last; ++i) {
     const SettingDefinition& def = definitions[i];
     SettingList.push_back(CreateRecord(def));
-    this->*def.member = SettingList.back().get();
+    // The built-in keys at the end of the table have no member; they are found by name.
+    if (def.member != nullptr) this->*def.member = SettingList.back().get();
   }
 }
 
 void TSettingService::ReadSettings() {
   const std::int32_t language = AppLanguage->IntValue;
-  if (SettingList.size() == kEarlySettingCount) CreateSettings(kEarlySettingCount, kSettingCount);
+  if (SettingList.size() == kEarlySettingCount) CreateSettings(kEarlySettingCount, SettingDefinitions().size());
   ReadXmlFile();
   // The language chosen at start-up stays in force for the whole run.
   AppLanguage->IntValue = language;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "settings/cryption_service.h"
+
 namespace zelvar {
 namespace {
 
@@ -67,6 +69,48 @@ constexpr SettingDefinition Font(Member m, std::u16string_view p, std::u16string
   d.fontSize = size;
   return d;
 }
+
+// The check text of the password check file. Fixed for good: a different
+// text makes every existing check file fail.
+constexpr std::u16string_view kCheckPassTextDefault =
+    u"OrVbIoGOvojp5m6WmEYgp3鍵as6xinBPuQ0YOhO5wE_B3N6A2TKGeXYIm16VlmZ-PjJwRm確KdMn4_xIvSCvF2qNGGfM8tkkz4"
+    u"8UhDURgQel_4_NHABWg2TuVBH6ButiK9OwpsyDYtuMQ_VzlCfNM6WCY-fLt0OkaWfv68TjqrbLjMeOVTLASC4M6wOtl5KLnW"
+    u"wdOxX5zWxM-DE7Hbj_lOHwfMVoCdadUCOFoW1PXi3ZLhoJsSbNC6zMROy9VAm3J_HwHA9Z9ooIqQn15WUHAZmu5e4E2BdpXW"
+    u"37ED_Q5mrJBiTsODs59Fz239d6_h_oGDPTdI8NZ5jzArDAFi1XB5DNkB1jquaPovR4Kc09z9_dDLkQK3Cqy9DT7R8zeMwPKZ"
+    u"RZ_CNGWnSSaal_qpxuOjstb1CXtmUNoaSyr78I2qMXRYzfTkJ48CCXVCKYSi1P0wCwdXlna5S8ymFfmNcB2gDoXqzsPt2wpQ"
+    u"1uLIuyTDxO6PVPvc-gZoqenPj9GEO9VSC8mK1O9WORvm_d6GHYOJCXkAWNAldyAzrmX3PIKWHBjXRR6gmlw-MUo38giBgIHS"
+    u"OfUjzmYtokOxx-Q_gfgH5UNqlpF3spvIRPKkmcXrqy9OQfz7vQiedHyIkWaj2aqyrhJdh_Y5cR7xeD7E_atK9tJHPkRkBh-N"
+    u"LbHjrSyFT_LyGlN0DfqqnPzJwR8TW-QikC2C9-eUCFWvxxcpoSioresIYZY0so-egCgKVwcGWPp8XrDeoRlEsqjjlXqjxEXf"
+    u"Ppsh-6vWgFE6gxyIXbcBtcI_HBo1h_Nr0vQ5PCA0kC4je84sQLahLDSmS8XjnGYUhTZ1Yku0unaP3de-KZMqRkaIjvHK77Tz"
+    u"-eJO7s8RX8fAUyH0hCroeYn16Niji0ZApxaBTe79Kx7-BxqwvlpPUBzy69enf3xoSe0y2ayaUqd-rZYOoRg9zEoHeIH1cWB5"
+    u"xSmvSDSj-8KifhMaPskRZVxasWiQHjtV6T-E7CvPP-KL2WIzKqZl1sXCAaVcadBiBpzV_7klClpkntFRxqBCR5Jk1KeD5cCj"
+    u"YWYoFP670OtfuL0tZcc4d-xhMPMmtqWkAmJQzNjsqk3B6uFhr1lA-bOVXOoIM6P-YqAnxWscLGbmWJUkZ6TzrpVNVnob3JB6"
+    u"PPl5UEWRQL4t6DkCqK17wJXM5aqoVnIOApT7kpYcn4vKn81XLzAAYIsKH2DX5FuwNZ_MjPGRiFCYU5LM-ZFw5NvkVvYqE2xr"
+    u"LNFWbjD5uF5nwP7Tk_FQ1JVUtui認iOap8GeDOwxNcPUJbgZXmV2--7aMI-bNCso8IdqxXhDvtJt6q8dm5NylrutfytQj3XSx"
+    u"5-YvtgzGlg70m5m8fRowNSvW0TDl0rF7i2aQAdkzAK4rn2VYAGw3HPuoi4Npw0cU_rxJeOQ5TRULScngbZWEvPEcpRQtPATx"
+    u"ViQ77IIz-78rJymJBBg1LoCQRXFW-vAJCPywNk0-uz3ZnxOZxgwa6jdMt1AXx2EhaynCGjjMaDnrn0wfhAffm2wetvMEUsMJ"
+    u"Z1p6rwjSo-DNCd7r-MfQuSFYPKCgZDVtIqdj2VH9wc94qQxDxWeEnEy用KZzAxQUraaSRkHb_UVA63K2Wo-7O2G1BwZSuN4b1"
+    u"gAFQexwNbUJ_S7NUlvfpj37Sme_Q_O4r0b40nGneA9VHPD698KIjXdUTUsNSRgrB465JTWz8PwL7p7tRbLVjATnEGx7S9n5h"
+    u"WQs5o4hycusyCrR_HC9omNENqImTI8GOWH-3Rtu6bNLcry7vJQO1UJ124V6PXtyxQcIRelgbHVG5xU92VMPgH_txR9ACFKih"
+    u"jjaud2aqbwbfztJv3proz9pmXe暗CWQZOzisNh8aSbctatKMfzSd1tAOZci8g9zPEwpZTvv5c4nTHoJzMV4QagbURZufTpzEJ"
+    u"FSjPjTvGWmDtVbAfi_ScOoVSrucF5M3iip2YcZEjJdbGVo0X6LGDdOAo_SnhCWGlP_khIA3QK8bMBVsGB1Zyi9UYCLps8SfB"
+    u"DX-pXK8x28nN9TtSxTTvRpgao6wRfHzL6Fs8NxbkDV9s5tG6acsKjBD8B9g6i809bQN663q8oSkLLkh7rhMHmrWoI0Cf5E-n"
+    u"T4KZijXv8OAo2pCB-iV2voxRcH8hm_Zf70mo9KIPjx4LWbD6FnEDs53N1IYbhK7Gy8pHotTlpgkHY4nakwVISLN7sPgXRymQ"
+    u"0u号u4PbfR613Li3V9CBj42DbVQ1BrOJ5BOiwReObaPA0dKlMYG_Ud2S8ysfTWA8I3l6Qph8OlAVtapBqeiYAZLgZsxGt-7cZ"
+    u"r4tzkmUAw-pC2karDHq-PmPj5wem41okon_Ol17G7VBxE6Y8zfqhI9iLhCsAtsc5yKUc0boYmkBHcOF96iT89w0dE4UgaDjL"
+    u"Dso_Gt2r9KfnsDEt9fPCXAdTp8Cq4_Rj3TlZZ7Gui_RN-9BLVsIRjnH1frdJEpK8uO8zzmPiHUkNhxwKfxBp96Zfo-qu6ZFs"
+    u"9Z1E0nXXFThrgB7SEPefijnAUCv-JXq_OP6TL3zFtetgbV3tLFZhTQSadO-0bHc2s4dMeK8a7vj5oErOhtcwhLncFB7zESGs"
+    u"FqEmSdR9tnVU_MNddDGoYCZZWm_9HYzm1Ef3qkcUv6mSeEZaivjbQn3wy-we6mnPD7V93_vB0pjNyBvVTnl2njyKp1SLW-mr"
+    u"BPUWTUSrzzvlHDd5JGBNSRdv5DQvSnuB7ETSWy787HpiQxaNlubTe9beSuC4BfVc9aOgNR55WRMPykQOHi4bJnCvHSgpkYHK"
+    u"CtlDh_alkL2ruyBZMHOfhpCmZVP-0qM3sLFNCNHhAa";
+
+static_assert(kCheckPassTextDefault.size() == 2826);
+
+// The built-in keys of the data encryption, after the options of the file
+// proper. They are no options a user sets: read from the file when it has
+// them, never written back, and a different value makes the files written
+// before unreadable.
+constexpr std::size_t kBuiltInKeyCount = 4;
 
 // File order. The first kEarlySettingCount rows are the ones the process needs
 // before its main window exists.
@@ -217,9 +261,14 @@ constexpr std::array kDefinitions{
     Bool(&S::SaveToXmlOneFile, u"SaveToXmlOneFile", u"CLIPHISTSAVEXML", true, kReadOnly),
     Bool(&S::HotKeyDisableUseRemoteDesktop, u"HotKeyDisableUseRemoteDesktop", u"HOTKEY_DISABLE_USE_RD", true),
     Bool(&S::AutoCheckUpdate, u"AutoCheckUpdate", u"AUTO_CHECK_UPDATE", true, kRestart),
+    // The built-in keys: no member of their own, reached by name (TSettingService::Find).
+    Str(nullptr, kBuiltInPassphraseProperty, u"ENCKEY_BUILTIN", kBuiltInPassphraseDefault, kReadOnly),
+    Str(nullptr, u"EncodeCheckKeyPrefix", u"ENCCHK_PREFIX", kCheckKeyPrefix, kReadOnly),
+    Str(nullptr, u"EncodeCheckKeySuffix", u"ENCCHK_SUFFIX", kCheckKeySuffix, kReadOnly),
+    Str(nullptr, u"EncodeCheckText", u"ENCCHK_TEXT", kCheckPassTextDefault, kReadOnly),
 };
 
-static_assert(kDefinitions.size() == kSettingCount);
+static_assert(kDefinitions.size() == kSettingCount + kBuiltInKeyCount);
 
 }  // namespace
 

@@ -27,6 +27,7 @@ from pathlib import Path
 import pytest
 
 from harness import REPO_ROOT, HarnessError, WineSession, Xvfb, Zelvar, terminate_on_signal
+from program_files import install_program
 
 _REPORTS = pytest.StashKey[dict]()
 _TIMINGS: dict[str, float] = {}
@@ -130,12 +131,9 @@ def wine(e2e_inputs, run_dir, xvfb):
 
 @pytest.fixture
 def program_dir(e2e_inputs, tmp_path) -> Path:
-    """A fresh program folder holding a copy of Zelvar.exe."""
+    """A fresh program folder holding a copy of Zelvar.exe and ZlvHook.dll."""
     exe, _ = e2e_inputs
-    folder = tmp_path / "program"
-    folder.mkdir()
-    shutil.copy2(exe, folder / "Zelvar.exe")
-    return folder
+    return install_program(exe, tmp_path / "program")
 
 
 @pytest.fixture

@@ -459,3 +459,125 @@ std::unique_ptr<IClipboardListener> SimClipboardListeners::Listen() {
 }
 
 }  // namespace zelvar::platform::sim
+
+// ---------------------------------------------------------------- one copy per session, commands between copies
+namespace zelvar::platform::sim {
+
+namespace {
+
+class SimInstanceMutex : public IInstanceMutex {
+ public:
+  SimInstanceMutex(std::map<std::u16string, int>& mutexes, std::u16string name)
+      : mutexes_(mutexes), name_(std::move(name)) {
+    ++mutexes_[name_];
+  }
+  ~SimInstanceMutex() override {
+    if (--mutexes_[name_] <= 0) mutexes_.erase(name_);
+  }
+  SimInstanceMutex(const SimInstanceMutex&) = delete;
+  SimInstanceMutex& operator=(const SimInstanceMutex&) = delete;
+
+ private:
+  std::map<std::u16string, int>& mutexes_;
+  std::u16string name_;
+};
+
+}  // namespace
+
+bool SimInstanceChannel::MutexExists(std::u16string_view name) {
+  return mutexes_.count(std::u16string(name)) > 0;
+}
+
+std::unique_ptr<IInstanceMutex> SimInstanceChannel::OpenOrCreateMutex(std::u16string_view name) {
+  if (failNextMutex) {
+    auto message = std::move(*failNextMutex);
+    failNextMutex.reset();
+    throw PlatformError(std::move(message));
+  }
+  return std::make_unique<SimInstanceMutex>(mutexes_, std::u16string(name));
+}
+
+void SimInstanceChannel::ReleaseMutexElsewhere(const std::u16string& name) {
+  auto it = mutexes_.find(name);
+  if (it != mutexes_.end() && --it->second <= 0) mutexes_.erase(it);
+}
+
+int SimInstanceChannel::MutexHandles(const std::u16string& name) const {
+  auto it = mutexes_.find(name);
+  return it == mutexes_.end() ? 0 : it->second;
+}
+
+WindowHandle SimInstanceChannel::AddWindow(Window window, Receiver receiver) {
+  const WindowHandle handle = next_;
+  next_ += 0x10;
+  windows_[handle] = Entry{std::move(window), std::move(receiver)};
+  zOrder_.insert(zOrder_.begin(), handle);
+  return handle;
+}
+
+void SimInstanceChannel::RemoveWindow(WindowHandle window) {
+  windows_.erase(window);
+  std::erase(zOrder_, window);
+}
+
+WindowHandle SimInstanceChannel::FindTopLevelWindow(std::u16string_view className) {
+  for (const WindowHandle handle : zOrder_) {
+    if (windows_.at(handle).window.className == className) return handle;
+  }
+  return 0;
+}
+
+WindowHandle SimInstanceChannel::OwnerWindow(WindowHandle window) {
+  auto it = windows_.find(window);
+  return it == windows_.end() ? 0 : it->second.window.owner;
+}
+
+WindowHandle SimInstanceChannel::VisibleWindowBelow(WindowHandle window) {
+  auto it = std::find(zOrder_.begin(), zOrder_.end(), window);
+  if (it == zOrder_.end()) return 0;
+  for (++it; it != zOrder_.end(); ++it) {
+    if (windows_.at(*it).window.visible) return *it;
+  }
+  return 0;
+}
+
+bool SimInstanceChannel::Deliver(Message message) {
+  auto it = windows_.find(message.window);
+  if (it == windows_.end()) return false;
+  received.push_back(message);
+  // A copy: the receiver may add or remove windows.
+  const Receiver receiver = it->second.receiver;
+  return receiver ? receiver(message) : true;
+}
+
+bool SimInstanceChannel::SendWithTimeout(WindowHandle window, std::uint32_t message, std::uint32_t timeoutMs) {
+  Message sent;
+  sent.window = window;
+  sent.message = message;
+  sent.timeoutMs = timeoutMs;
+  return Deliver(std::move(sent));
+}
+
+bool SimInstanceChannel::SendCopyDataWithTimeout(WindowHandle window, WindowHandle wParam, std::uintptr_t dwData,
+                                                 const std::vector<std::uint8_t>& data, std::uint32_t timeoutMs) {
+  Message sent;
+  sent.window = window;
+  sent.copyData = true;
+  sent.wParam = wParam;
+  sent.dwData = dwData;
+  sent.data = data;
+  sent.timeoutMs = timeoutMs;
+  return Deliver(std::move(sent));
+}
+
+void SimInstanceChannel::StartProgram(std::u16string_view programPath, std::u16string_view arguments) {
+  if (failNextStart) {
+    auto message = std::move(*failNextStart);
+    failNextStart.reset();
+    throw PlatformError(std::move(message));
+  }
+  started.push_back(Started{std::u16string(programPath), std::u16string(arguments)});
+  if (onStart) onStart(started.back());
+}
+
+}  // namespace zelvar::platform::sim

@@ -276,3 +276,77 @@ class SimClipboardListeners : public IClipboardListenerFactory {
 };
 
 }  // namespace zelvar::platform::sim
+
+// ---------------------------------------------------------------- one copy per session, commands between copies
+namespace zelvar::platform::sim {
+
+// The session as two copies of the program see it: named mutexes, top-level
+// windows with owners and a z-order, and what each window does with a message
+// sent to it. A test can wire a "running copy" by giving its main window a
+// receiver that calls that copy's handlers, and then run the forwarding side.
+class SimInstanceChannel : public IInstanceChannel {
+ public:
+  struct Window {
+    std::u16string className;
+    WindowHandle owner = 0;
+    bool visible = false;
+  };
+  // One message as a window received it. copyData: sent as WM_COPYDATA with dwData and data.
+  struct Message {
+    WindowHandle window = 0;
+    std::uint32_t message = 0;  // 0 for copy-data
+    bool copyData = false;
+    WindowHandle wParam = 0;
+    std::uintptr_t dwData = 0;
+    std::vector<std::uint8_t> data;
+    std::uint32_t timeoutMs = 0;
+  };
+  // Handles a message sent to a window; false: the window does not answer in time.
+  using Receiver = std::function<bool(const Message&)>;
+
+  bool MutexExists(std::u16string_view name) override;
+  std::unique_ptr<IInstanceMutex> OpenOrCreateMutex(std::u16string_view name) override;
+  WindowHandle FindTopLevelWindow(std::u16string_view className) override;
+  WindowHandle OwnerWindow(WindowHandle window) override;
+  WindowHandle VisibleWindowBelow(WindowHandle window) override;
+  void BringToForeground(WindowHandle window) override { foregroundCalls.push_back(window); }
+  bool SendWithTimeout(WindowHandle window, std::uint32_t message, std::uint32_t timeoutMs) override;
+  bool SendCopyDataWithTimeout(WindowHandle window, WindowHandle wParam, std::uintptr_t dwData,
+                               const std::vector<std::uint8_t>& data, std::uint32_t timeoutMs) override;
+  void StartProgram(std::u16string_view programPath, std::u16string_view arguments) override;
+
+  // Scripting. Windows are added on top of the z-order.
+  WindowHandle AddWindow(Window window, Receiver receiver = {});
+  void RemoveWindow(WindowHandle window);
+  // A mutex held by another process (another copy of the program).
+  void HoldMutexElsewhere(std::u16string name) { ++mutexes_[std::move(name)]; }
+  void ReleaseMutexElsewhere(const std::u16string& name);
+  // Handles of this process and others on the mutex.
+  int MutexHandles(const std::u16string& name) const;
+  // The next OpenOrCreateMutex / StartProgram fails with this system message.
+  std::optional<std::u16string> failNextMutex;
+  std::optional<std::u16string> failNextStart;
+
+  std::vector<Message> received;  // every message sent to a window that exists, in order
+  std::vector<WindowHandle> foregroundCalls;
+  struct Started {
+    std::u16string programPath;
+    std::u16string arguments;
+  };
+  std::vector<Started> started;
+  // Called after a program was started (for example to create a file as the new copy would).
+  std::function<void(const Started&)> onStart;
+
+ private:
+  bool Deliver(Message message);
+  struct Entry {
+    Window window;
+    Receiver receiver;
+  };
+  std::map<WindowHandle, Entry> windows_;
+  std::vector<WindowHandle> zOrder_;  // top first
+  std::map<std::u16string, int> mutexes_;
+  WindowHandle next_ = 0x20000;
+};
+
+}  // namespace zelvar::platform::sim

@@ -161,6 +161,9 @@ void Win32FileSystem::WriteFile(std::u16string_view path, const std::vector<std:
     if (!::WriteFile(file.get(), data.data() + done, want, &written, nullptr)) ThrowLastError();
     done += written;
   }
+  // On disk before anyone replaces a final file with this one: after a power cut
+  // the replaced file must hold the new bytes, not nothing.
+  if (!::FlushFileBuffers(file.get())) ThrowLastError();
 }
 
 void Win32FileSystem::DeleteFile(std::u16string_view path) {

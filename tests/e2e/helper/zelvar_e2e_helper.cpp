@@ -21,6 +21,8 @@
 //   edit-window <title>                hosts a window with a multi-line edit until it is
 //                                      closed; then its text goes to --out
 //   get-window-text <window>           the text of the window's edit control (or its own)
+//   set-item-text <window> <id> <text> sets the text of the window's child control <id>
+//                                      (a dialog's edit box), as typing it would leave it
 //   wait-process <pid> <timeout-ms>    waits for a process to end, prints its exit code
 //   idle                               stays, with a hidden window of class ZelvarE2EIdle,
 //                                      until that window is closed: keeps the Wine desktop
@@ -808,6 +810,26 @@ int Run(const std::vector<std::wstring>& args, const Options& options, Output& o
       return 1;
     }
     out.Append(ToUtf8(*text));
+    return 0;
+  }
+  if (command == L"set-item-text" && n == 4) {
+    const HWND hwnd = need_window(1);
+    const auto id = ParseNumber(args[2]);
+    if (!id) {
+      return Usage(L"set-item-text: the control id is not a number");
+    }
+    const HWND item = hwnd != nullptr ? GetDlgItem(hwnd, static_cast<int>(*id)) : nullptr;
+    if (item == nullptr) {
+      Error(L"set-item-text: no such control");
+      return 1;
+    }
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(item, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(args[3].c_str()), SMTO_ABORTIFHUNG,
+                             options.timeout, &result) ||
+        result != TRUE) {
+      Error(L"set-item-text: the control did not take the text");
+      return 1;
+    }
     return 0;
   }
   if (command == L"wait-process" && n == 3) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -29,9 +30,26 @@ std::vector<std::u16string> ElementNames(const SettingDefinition& def) {
   return {key + u"NAME", key + u"SIZE", key + u"STYLE", key + u"CSET"};
 }
 
+// The built-in keys of the data encryption follow the options of the file
+// proper: read-only texts without a member of their own.
+constexpr std::u16string_view kBuiltInKeys[] = {u"EncodeBuiltInKey", u"EncodeCheckKeyPrefix", u"EncodeCheckKeySuffix",
+                                                u"EncodeCheckText"};
+constexpr std::size_t kTableSize = kSettingCount + std::size(kBuiltInKeys);
+
 TEST(SettingTable, KeysNamesAndRangesAreConsistent) {
   const auto defs = SettingDefinitions();
-  ASSERT_EQ(defs.size(), kSettingCount);
+  ASSERT_EQ(defs.size(), kTableSize);
+  for (std::size_t i = 0; i < defs.size(); ++i) {
+    SCOPED_TRACE(Utf16ToUtf8(defs[i].propertyName));
+    const bool builtInKey = i >= kSettingCount;
+    EXPECT_EQ(defs[i].member == nullptr, builtInKey);
+    if (builtInKey) {
+      EXPECT_EQ(defs[i].propertyName, kBuiltInKeys[i - kSettingCount]);
+      EXPECT_TRUE(defs[i].readOnly);
+      EXPECT_EQ(defs[i].type, TypeSettingType::StringVal);
+      EXPECT_FALSE(defs[i].stringDefault.empty());
+    }
+  }
   std::set<std::u16string> elementNames, properties;
   for (const SettingDefinition& def : defs) {
     SCOPED_TRACE(Utf16ToUtf8(def.propertyName));
@@ -61,17 +79,19 @@ TEST(SettingTable, RecordsAppearInTwoStepsAndMatchTheirMembers) {
   // Before ReadSettings only the early options exist; code running then may
   // touch nothing else.
   ASSERT_EQ(s.SettingList.size(), kEarlySettingCount);
-  for (std::size_t i = 0; i < defs.size(); ++i) {
+  for (std::size_t i = 0; i < kSettingCount; ++i) {
     EXPECT_EQ(s.*defs[i].member != nullptr, i < kEarlySettingCount) << Utf16ToUtf8(defs[i].propertyName);
   }
 
   s.ReadSettings();
-  ASSERT_EQ(s.SettingList.size(), kSettingCount);
+  ASSERT_EQ(s.SettingList.size(), kTableSize);
   std::set<const TSettingDto*> distinct;
   for (std::size_t i = 0; i < defs.size(); ++i) {
-    const TSettingDto* dto = s.*defs[i].member;
+    const TSettingDto* dto = s.SettingList[i].get();  // list order is table order
     SCOPED_TRACE(Utf16ToUtf8(defs[i].propertyName));
-    EXPECT_EQ(dto, s.SettingList[i].get());  // list order is table order
+    if (defs[i].member != nullptr) {
+      EXPECT_EQ(dto, s.*defs[i].member);
+    }
     EXPECT_EQ(s.Find(defs[i].propertyName), dto);
     EXPECT_EQ(s.FindByXmlKey(defs[i].xmlKey), dto);
     EXPECT_EQ(dto->PropertyName, defs[i].propertyName);
@@ -88,7 +108,7 @@ TEST(SettingTable, RecordsAppearInTwoStepsAndMatchTheirMembers) {
 
   // Reading twice must not create the options a second time.
   s.ReadSettings();
-  EXPECT_EQ(s.SettingList.size(), kSettingCount);
+  EXPECT_EQ(s.SettingList.size(), kTableSize);
 }
 
 TEST(SettingTable, FactoryTemplatesAreUsable) {

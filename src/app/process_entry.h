@@ -1,0 +1,57 @@
+#pragma once
+// The process entry: from the start of the process to its end, in this order.
+//  1. The program's folder becomes the current directory; every data file is
+//     found by its relative name from there.
+//  2. Log "App Start".
+//  3. The first argument is remembered.
+//  4. A command for a running copy is forwarded; the process then ends.
+//  5. A running copy (the mutex exists) and no restart argument: the process
+//     ends silently.
+//  6. A restarted copy waits for the old one to finish ("Reboot Error" after
+//     about 20 seconds ends the process).
+//  7. The single-instance mutex is created (or opened, while an old copy ends).
+//  8. The date and time formats are the program's own fixed ones
+//     (base/date_time.h); nothing reads them from the system's locale, so a
+//     change of the locale during the run cannot alter them.
+//  9. The services are created (Services).
+// 10. The main window is created and the message loop runs until it closes.
+// 11. The mutex is released, log "App End".
+// An error that escapes steps 4 to 10 releases the mutex and ends the process
+// without the last log line.
+
+#include <span>
+#include <string>
+
+#include "app/services.h"
+#include "platform/platform.h"
+
+namespace zelvar {
+
+// Step 10 on the real system: creates the main window, runs its start-up and
+// the message loop, and returns the process's exit code.
+class IApplicationRun {
+ public:
+  virtual ~IApplicationRun() = default;
+  // The process's hidden application window, for the focus hand-back of a
+  // forwarded command. It exists before anything is forwarded.
+  virtual platform::WindowHandle ApplicationWindow() = 0;
+  virtual int Run(Services& services) = 0;
+};
+
+struct ProcessEnvironment {
+  platform::Platform& platform;
+  platform::IInstanceChannel& channel;
+  platform::ILibraryLoader& libraries;
+  platform::IClipboardListenerFactory& clipboardListeners;
+  // Called with every service step (tests).
+  ServiceStepObserver observer;
+};
+
+// args: the command-line arguments without the program file. Returns the
+// process's exit code: 0 for an ordinary end (also a forwarded command or a
+// second start that defers to the running copy), 1 when the process could not
+// start.
+int RunZelvarProcess(const ProcessEnvironment& environment, std::span<const std::u16string> args,
+                     IApplicationRun& application);
+
+}  // namespace zelvar

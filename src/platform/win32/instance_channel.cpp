@@ -1,0 +1,108 @@
+#include "platform/win32/instance_channel.h"
+
+#include <string>
+
+#include "platform/win32/handles.h"
+#include "platform/win32/system_error.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win32_platform.h"
+
+namespace zelvar::platform::win32 {
+
+namespace {
+
+class Win32InstanceMutex final : public IInstanceMutex {
+ public:
+  explicit Win32InstanceMutex(UniqueHandle handle) : handle_(std::move(handle)) {}
+
+ private:
+  UniqueHandle handle_;
+};
+
+// Class names are compared as the system compares them: without regard to case.
+bool HasClass(HWND window, const std::wstring& className) {
+  wchar_t buffer[256] = {};
+  const int length = ::GetClassNameW(window, buffer, 256);
+  return length > 0 && ::CompareStringOrdinal(buffer, length, className.c_str(), static_cast<int>(className.size()),
+                                              TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace
+
+bool Win32InstanceChannel::MutexExists(std::u16string_view name) {
+  const UniqueHandle mutex(::OpenMutexW(SYNCHRONIZE, FALSE, ToWide(name).c_str()));
+  // A mutex of another user's rights still exists.
+  return mutex.valid() || ::GetLastError() == ERROR_ACCESS_DENIED;
+}
+
+std::unique_ptr<IInstanceMutex> Win32InstanceChannel::OpenOrCreateMutex(std::u16string_view name) {
+  UniqueHandle mutex(::CreateMutexW(nullptr, FALSE, ToWide(name).c_str()));
+  if (!mutex) ThrowLastError();
+  return std::make_unique<Win32InstanceMutex>(std::move(mutex));
+}
+
+WindowHandle Win32InstanceChannel::FindTopLevelWindow(std::u16string_view className) {
+  struct Search {
+    std::wstring className;
+    HWND found = nullptr;
+  } search{ToWide(className)};
+  ::EnumWindows(
+      [](HWND window, LPARAM parameter) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(parameter);
+        if (!HasClass(window, s->className)) return TRUE;
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return FromHwnd(search.found);
+}
+
+WindowHandle Win32InstanceChannel::OwnerWindow(WindowHandle window) {
+  return FromHwnd(::GetWindow(ToHwnd(window), GW_OWNER));
+}
+
+WindowHandle Win32InstanceChannel::VisibleWindowBelow(WindowHandle window) {
+  for (HWND below = ::GetWindow(ToHwnd(window), GW_HWNDNEXT); below != nullptr;
+       below = ::GetWindow(below, GW_HWNDNEXT)) {
+    if (::IsWindowVisible(below)) return FromHwnd(below);
+  }
+  return 0;
+}
+
+void Win32InstanceChannel::BringToForeground(WindowHandle window) { ::SetForegroundWindow(ToHwnd(window)); }
+
+bool Win32InstanceChannel::SendWithTimeout(WindowHandle window, std::uint32_t message, std::uint32_t timeoutMs) {
+  DWORD_PTR result = 0;
+  return ::SendMessageTimeoutW(ToHwnd(window), message, 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &result) != 0;
+}
+
+bool Win32InstanceChannel::SendCopyDataWithTimeout(WindowHandle window, WindowHandle wParam, std::uintptr_t dwData,
+                                                   const std::vector<std::uint8_t>& data, std::uint32_t timeoutMs) {
+  COPYDATASTRUCT block{};
+  block.dwData = static_cast<ULONG_PTR>(dwData);
+  block.cbData = static_cast<DWORD>(data.size());
+  block.lpData = const_cast<std::uint8_t*>(data.data());
+  DWORD_PTR result = 0;
+  return ::SendMessageTimeoutW(ToHwnd(window), WM_COPYDATA, static_cast<WPARAM>(wParam),
+                               reinterpret_cast<LPARAM>(&block), SMTO_ABORTIFHUNG, timeoutMs, &result) != 0;
+}
+
+void Win32InstanceChannel::StartProgram(std::u16string_view programPath, std::u16string_view arguments) {
+  const std::wstring path = ToWide(programPath);
+  std::wstring commandLine = L"\"" + path + L"\"";
+  if (!arguments.empty()) commandLine += L" " + ToWide(arguments);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_SHOWNORMAL;
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+    ThrowLastError();
+  }
+  // Not waited for: the handles are closed at once.
+  const UniqueHandle processHandle(process.hProcess);
+  const UniqueHandle threadHandle(process.hThread);
+}
+
+}  // namespace zelvar::platform::win32

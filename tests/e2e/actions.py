@@ -1,0 +1,55 @@
+"""What the end-to-end tests do to a running Zelvar.exe, as a person and other
+programs of the session would: start it again with a command, copy on either
+side, and have it write its history."""
+
+from __future__ import annotations
+
+from pathlib import Path
+
+from harness import Zelvar, run, wait_until, windows_path
+from program_files import HISTORY_BASE, MSG_SAVE_HISTORY
+
+# Upper bound for a stored copy to show in the file; the wait ends as soon as it does.
+STORE_TIMEOUT = 20.0
+
+
+def second_start(zelvar: Zelvar, *args: str, name: str = "second") -> int:
+    """Starts Zelvar.exe again from the same folder with `args` and returns its exit code."""
+    other = Zelvar(zelvar.session, zelvar.program_dir, zelvar.log_path.with_name(f"{name}.log"))
+    other.start(*args)
+    return other.wait_exit()
+
+
+def copy_from_windows(wine, tmp_path: Path, text: str) -> None:
+    """Another Windows program copies `text` (any line breaks kept as they are)."""
+    source = tmp_path / "copy.txt"
+    source.write_bytes(text.encode("utf-8"))
+    wine.helper("set-text-file", windows_path(source))
+
+
+def copy_from_x(wine, text: str) -> None:
+    """A Linux program copies `text`; Windows programs see its line breaks as CR LF."""
+    assert run(["xclip", "-i", "-selection", "clipboard"], env=wine.env,
+               stdin_bytes=text.encode("utf-8")).returncode == 0
+
+
+class HistoryFile:
+    """The history's item file as the running copy writes it on "/bc"."""
+
+    def __init__(self, zelvar: Zelvar, suffix: str):
+        self.zelvar = zelvar
+        self.path = zelvar.program_dir / HISTORY_BASE.with_suffix(suffix)
+
+    def _bytes(self) -> bytes | None:
+        return self.path.read_bytes() if self.path.exists() else None
+
+    def wait_for_change(self, what: str) -> None:
+        """Has the running copy write its history until the file differs from
+        what it was: the copy just made has been stored."""
+        before = self._bytes()
+
+        def changed() -> bool:
+            self.zelvar.send(MSG_SAVE_HISTORY)
+            return self._bytes() != before
+
+        wait_until(changed, STORE_TIMEOUT, f"{what} to reach the history", interval=0.05)

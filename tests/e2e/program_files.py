@@ -1,0 +1,146 @@
+"""The files of a program folder as the end-to-end tests write and read them:
+the settings file (written by the test before the start) and the history's
+item file (read after the program has written it)."""
+
+from __future__ import annotations
+
+import hashlib
+import json
+import os
+import shutil
+import subprocess
+import xml.etree.ElementTree as ElementTree
+from pathlib import Path
+
+import pytest
+
+SETTINGS_VERSION = "Zelvar ver2.3.4"
+
+# Window messages of the running copy (the command numbers a second start sends).
+MSG_SAVE_HISTORY = 1120  # "/bc": write the history to its file
+
+HISTORY_BASE = Path("ch") / "zlv_data"
+
+# The read-only settings that hold the built-in keys of the password check; a
+# test sets its own, so it can write the check file of a password itself.
+CHECK_KEYS = dict(ENCCHK_PREFIX="e2e-prefix-", ENCCHK_SUFFIX="-e2e-suffix", ENCCHK_TEXT="Zelvarの確認テキスト e2e")
+
+
+def install_program(exe: Path, folder: Path) -> Path:
+    """Copies Zelvar.exe and the keyboard-hook library it loads from its own
+    folder (the build puts ZlvHook.dll beside the exe) into `folder`."""
+    folder.mkdir(parents=True, exist_ok=True)
+    shutil.copy2(exe, folder / "Zelvar.exe")
+    hook = exe.parent / "ZlvHook.dll"
+    if not hook.is_file():
+        pytest.fail(f"{hook} is missing: the build puts it beside Zelvar.exe", pytrace=False)
+    shutil.copy2(hook, folder / "ZlvHook.dll")
+    return folder
+
+
+def _xml_text(value) -> str:
+    if isinstance(value, bool):
+        return "-1" if value else "0"
+    return str(value)
+
+
+def write_settings(program_dir: Path, **options) -> Path:
+    """Writes <program>/Zelvar.xml with the given options by their keys in the
+    file (HISTMAX=5, ENCFLG=False, ...); every other option keeps its default.
+    Booleans are written as the program writes them (-1 / 0)."""
+    root = ElementTree.Element("root")
+    section = ElementTree.SubElement(root, "ZELVAR")
+    ElementTree.SubElement(section, "ZELVAR_VER").text = SETTINGS_VERSION
+    for key, value in options.items():
+        ElementTree.SubElement(section, key).text = _xml_text(value)
+    body = ElementTree.tostring(root, encoding="unicode")
+    path = program_dir / "Zelvar.xml"
+    path.write_bytes(b"\xff\xfe" + ('<?xml version="1.0" encoding="UTF-16"?>\n' + body).encode("utf-16-le"))
+    return path
+
+
+def read_plain_history(program_dir: Path) -> list[str]:
+    """The history items (newest first) of the plain item file. The file holds
+    them oldest first; line breaks come back as LF."""
+    data = (program_dir / HISTORY_BASE.with_suffix(".xml")).read_bytes()
+    root = ElementTree.fromstring(data)
+    items = []
+    for element in root.findall("data"):
+        text = element.findtext("zlv") or ""
+        items.append(text.replace("\r\n", "\n"))
+    return list(reversed(items))
+
+
+def write_plain_history(program_dir: Path, items: list[tuple[str, str]]) -> Path:
+    """Writes the plain item file of the history: `items` are (text, time
+    stamp "yyyy/mm/dd hh:nn:ss"), newest first, as the list holds them."""
+    root = ElementTree.Element("root")
+    for text, stamp in reversed(items):
+        data = ElementTree.SubElement(root, "data")
+        ElementTree.SubElement(data, "zlv").text = text
+        ElementTree.SubElement(data, "cmt").text = stamp
+    path = program_dir / HISTORY_BASE.with_suffix(".xml")
+    path.parent.mkdir(parents=True, exist_ok=True)
+    body = ElementTree.tostring(root, encoding="unicode")
+    path.write_bytes(b"\xff\xfe" + ('<?xml version="1.0" encoding="UTF-16"?>\n' + body).encode("utf-16-le"))
+    return path
+
+
+def history_files(program_dir: Path) -> set[str]:
+    """Names of the files in the history folder."""
+    folder = program_dir / HISTORY_BASE.parent
+    return {p.name for p in folder.iterdir()} if folder.is_dir() else set()
+
+
+def _rc4(key: bytes, data: bytes) -> bytes:
+    state = list(range(256))
+    j = 0
+    for i in range(256):
+        j = (j + state[i] + key[i % len(key)]) % 256
+        state[i], state[j] = state[j], state[i]
+    out = bytearray()
+    i = j = 0
+    for byte in data:
+        i = (i + 1) % 256
+        j = (j + state[i]) % 256
+        state[i], state[j] = state[j], state[i]
+        out.append(byte ^ state[(state[i] + state[j]) % 256])
+    return bytes(out)
+
+
+def write_password_check_file(program_dir: Path, password: str) -> Path:
+    """The check file ".\\e.dat" that the settings dialog leaves when the user
+    sets a start-up password (with the CHECK_KEYS settings): the check text's
+    UTF-16 LE bytes under RC4, keyed with the first 16 bytes of SHA-1 over
+    prefix + password + suffix in UTF-16 LE."""
+    passphrase = CHECK_KEYS["ENCCHK_PREFIX"] + password + CHECK_KEYS["ENCCHK_SUFFIX"]
+    key = hashlib.sha1(passphrase.encode("utf-16-le")).digest()[:16]
+    path = program_dir / "e.dat"
+    path.write_bytes(_rc4(key, CHECK_KEYS["ENCCHK_TEXT"].encode("utf-16-le")))
+    return path
+
+
+def data_tool() -> Path:
+    """The native zelvar-data tool (ZELVAR_DATA_TOOL, or the native build's)."""
+    from harness import REPO_ROOT  # noqa: PLC0415 - the harness module sits beside this one
+
+    value = os.environ.get("ZELVAR_DATA_TOOL")
+    path = Path(value) if value else REPO_ROOT / "build" / "linux-debug" / "src" / "tools" / "zelvar-data"
+    if not path.is_file():
+        pytest.fail(f"zelvar-data not found at {path}: set ZELVAR_DATA_TOOL to the native build's tool",
+                    pytrace=False)
+    return path
+
+
+def read_history(program_dir: Path, suffix: str, password: str | None = None) -> list[str]:
+    """The history items (newest first) of the item file with `suffix`, as
+    zelvar-data reads it (plain or encrypted); line breaks come back as LF."""
+    args = [str(data_tool()), "dump", str(program_dir), str(program_dir / HISTORY_BASE.with_suffix(suffix)),
+            "--json"]
+    if password is not None:
+        args += ["--password", password]
+    result = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60,
+                            env={**os.environ, "ASAN_OPTIONS": "detect_leaks=0"})
+    assert result.returncode == 0, result.stderr.decode(errors="replace")
+    dump = json.loads(result.stdout.decode("utf-8"))
+    return [item["fullData"].replace("\r\n", "\n") for item in dump["items"]]

@@ -1,0 +1,409 @@
+#include "app/main_window_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/app_test_support.h"
+#include "app/commands.h"
+#include "app/forwarding.h"
+#include "capture/clipboard_update_service.h"
+#include "settings/cryption_service.h"
+
+namespace zelvar {
+namespace {
+
+using platform::MessageBoxResult;
+using platform::sim::SimFileSystem;
+using testing::SimApp;
+
+using Phase = MainWindowController::Phase;
+using Steps = std::vector<std::string>;
+
+const Steps kCreation = {"create TSettingService", "create TMigemoService", "create TCryptionService",
+                         "create TClipBoardHistoryService", "create TClipBoardUpdateService"};
+const Steps kStartup = {"read settings",
+                        "load hook library",
+                        "password checked",
+                        "init TMigemoService",
+                        "init TClipBoardHistoryService",
+                        "init TClipBoardUpdateService"};
+const Steps kRelease = {"unload hook library",
+                        "release TMigemoService",
+                        "release TCryptionService",
+                        "release TClipBoardHistoryService",
+                        "release TClipBoardUpdateService",
+                        "release TSettingService"};
+
+Steps Join(std::initializer_list<Steps> parts) {
+  Steps all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+long CountOf(const Steps& steps, std::string_view step) { return std::count(steps.begin(), steps.end(), step); }
+
+bool Has(const std::vector<std::string>& calls, std::string_view call) {
+  return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+// The running copy's windows in the session, wired to the controller as the
+// Win32 window wires them, so a second start can forward to it.
+void WireRunningCopy(SimApp& app) {
+  app.channel.HoldMutexElsewhere(std::u16string(kInstanceMutexName));
+  const auto application = app.channel.AddWindow({u"ZelvarApplication", 0, false});
+  app.channel.AddWindow({u"TFrm_Zelvar", application, false},
+                        [&app](const platform::sim::SimInstanceChannel::Message& m) {
+                          if (m.copyData) {
+                            app.controller->OnCopyData(m.dwData, m.data);
+                          } else {
+                            app.controller->OnCommandMessage(m.message);
+                          }
+                          return true;
+                        });
+}
+
+void SecondStart(SimApp& app, std::vector<std::u16string> args) {
+  const auto own = app.channel.AddWindow({u"ZelvarApplication", 0, false});
+  EXPECT_TRUE(ForwardCommand(app.channel, own, args));
+  app.channel.RemoveWindow(own);
+  app.Pass(10);
+}
+
+TEST(MainWindowStartAndEnd, ServicesStartAndEndInTheirFixedOrdersAndTheShutDownRunsOnce) {
+  SimApp app;
+  app.WriteSettings([](TSettingService& s) { s.ClipBoardHistSaveInterval->IntValue = 5; });
+  ASSERT_TRUE(app.Start());
+  EXPECT_EQ(app.controller->CurrentPhase(), Phase::Running);
+  EXPECT_EQ(app.steps, Join({kCreation, kStartup}));
+  EXPECT_EQ(app.view.calls, (std::vector<std::string>{"front+topmost", "prepare", "timer 300000", "hide"}));
+  EXPECT_EQ(app.listeners.ActiveListeners(), 1);
+  EXPECT_EQ(app.libraries.LoadedCount(), 1);
+  EXPECT_EQ(app.libraries.loadRequests, std::vector<std::u16string>{u"C:\\Zelvar\\ZlvHook.dll"});
+
+  // The restart marker goes last: a waiting copy may go on only once everything is written and released.
+  app.platform.files.WriteFile(u"zelvar.tmp", {});
+  bool markerAtLastRelease = false;
+  app.onStep = [&](const std::string& step) {
+    if (step == "release TSettingService") markerAtLastRelease = app.platform.files.FileExists(u"zelvar.tmp");
+  };
+  const auto before = app.steps.size();
+  app.view.calls.clear();
+  app.view.RequestClose();
+  app.Pass(10);
+  const Steps end(app.steps.begin() + static_cast<long>(before), app.steps.end());
+  EXPECT_EQ(end, Join({{"write history"}, kRelease}));
+  EXPECT_EQ(app.view.calls, (std::vector<std::string>{"close requested", "timer stop", "hide", "not topmost"}));
+  EXPECT_EQ(app.listeners.ActiveListeners(), 0);
+  EXPECT_EQ(app.libraries.LoadedCount(), 0);
+  EXPECT_TRUE(markerAtLastRelease);
+  EXPECT_FALSE(app.platform.files.FileExists(u"zelvar.tmp"));
+  // Encryption is on by default: the history went to its encrypted file.
+  EXPECT_TRUE(app.platform.files.FileExists(u"C:\\Zelvar\\ch\\zlv_data.dat"));
+
+  // Whatever else ends the window afterwards finds the shut-down done.
+  app.controller->OnCloseQuery();
+  app.controller->OnDestroy();
+  EXPECT_TRUE(app.controller->OnQueryEndSession());
+  app.controller->OnEndSession(true);
+  EXPECT_EQ(CountOf(app.steps, "write history"), 1);
+  EXPECT_EQ(CountOf(app.steps, "release TSettingService"), 1);
+}
+
+TEST(MainWindowStartAndEnd, FailedStartShowsWhyEndsTheProgramAndWritesNothing) {
+  struct Case {
+    const char* name;
+    void (*arrange)(SimApp&);
+    std::u16string_view message;
+  };
+  const Case cases[] = {
+      {"no hook library", [](SimApp& a) { a.platform.shell.programFilePath = u"C:\\Other\\Zelvar.exe"; },
+       u"エラーにより起動できませんでした\r\nZlvHook.dllが存在しません"},
+      {"hook library of another kind",
+       [](SimApp& a) {
+         a.platform.shell.programFilePath = u"C:\\Other\\Zelvar.exe";
+         a.libraries.AddFile(u"C:\\Other\\ZlvHook.dll");
+       },
+       u"エラーにより起動できませんでした\r\nZlvHook.dllのバージョンを確認してください"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimApp app;
+    c.arrange(app);
+    app.Create();
+    EXPECT_FALSE(app.Start());
+    EXPECT_NE(app.controller->CurrentPhase(), Phase::Running);
+    ASSERT_EQ(app.platform.boxes.Shown().size(), 1u);
+    EXPECT_EQ(app.platform.boxes.Shown()[0].text, c.message);
+    EXPECT_EQ(app.platform.boxes.Shown()[0].icon, platform::MessageBoxIcon::Error);
+    EXPECT_TRUE(Has(app.view.calls, "terminate"));
+
+    // The loop ends and the window is destroyed: the shut-down runs, but the
+    // history never read its file, so it writes none.
+    const auto files = app.platform.files.AllFiles();
+    app.controller->OnDestroy();
+    EXPECT_EQ(CountOf(app.steps, "write history"), 0);
+    EXPECT_EQ(CountOf(app.steps, "release TSettingService"), 1);
+    EXPECT_EQ(app.platform.files.AllFiles(), files);
+  }
+}
+
+class StartupPasswordTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app.WriteSettings([](TSettingService& s) {
+      s.EncodeAndSave->BooleanValue = true;
+      s.PasswordAndSave->BooleanValue = true;
+    });
+    TSettingService settings(app.platform, std::u16string(testing::kSettingsFile));
+    settings.ReadSettings();
+    TCryptionService cryption(app.platform, settings);
+    cryption.SetPassword(kPassword);
+    cryption.CreateCheckPassFile();
+    app.Create();
+  }
+  static constexpr std::u16string_view kPassword = u"合言葉-42";
+  SimApp app;
+};
+
+TEST_F(StartupPasswordTest, WrongPasswordEndsTheProgramWithEveryFileUntouched) {
+  app.prompt.entries = {u"a", u"b", u"c"};
+  const auto files = app.platform.files.AllFiles();
+  EXPECT_FALSE(app.Start());
+  EXPECT_EQ(app.prompt.shown, 1);
+  EXPECT_TRUE(Has(app.view.calls, "terminate"));
+  app.controller->OnDestroy();
+  EXPECT_EQ(app.steps, Join({kCreation, {"read settings", "load hook library", "password refused"}, kRelease}));
+  EXPECT_EQ(app.platform.files.AllFiles(), files);
+}
+
+TEST_F(StartupPasswordTest, RightPasswordOpensTheDataAndNothingArrivingMeanwhileActs) {
+  const auto odBlock = EncodeCommandFields(u"/od", u"1", u"");
+  app.prompt.whileOpen = [&] {
+    // A second start's commands and a clipboard change, while the dialog waits for the user.
+    EXPECT_TRUE(app.controller->OnCommandMessage(1124));  // "/xt": recognised, dropped
+    EXPECT_FALSE(app.controller->OnCopyData(kCommandCopyDataId, odBlock));
+    app.controller->OnClipChanged();
+    app.controller->OnAutoSaveTimer();
+  };
+  app.prompt.entries = {std::u16string(kPassword)};
+  ASSERT_TRUE(app.Start());
+  EXPECT_EQ(app.services->cryption->Password(), kPassword);
+  EXPECT_FALSE(Has(app.view.calls, "close requested"));
+  EXPECT_EQ(app.steps, Join({kCreation, kStartup}));
+}
+
+TEST_F(StartupPasswordTest, SessionEndingDuringThePasswordDialogStopsTheStartBeforeAnyData) {
+  app.prompt.whileOpen = [&] {
+    EXPECT_TRUE(app.controller->OnQueryEndSession());
+    app.controller->OnEndSession(true);
+    // The release waits until the start-up has left the dialog.
+    EXPECT_EQ(CountOf(app.steps, "release TSettingService"), 0);
+  };
+  app.prompt.entries = {std::u16string(kPassword)};
+  EXPECT_FALSE(app.Start());
+  EXPECT_EQ(app.steps, Join({kCreation, {"read settings", "load hook library", "password checked"}, kRelease}));
+}
+
+TEST(MainWindowEvents, CopiesAreStoredOnlyWhileMonitoringAndNothingActsAfterTheEnd) {
+  SimApp app;
+  app.WriteSettings([](TSettingService& s) { s.StopClipBoardMonitoringStartup->BooleanValue = true; });
+  ASSERT_TRUE(app.Start());
+  EXPECT_TRUE(app.controller->MonitoringStopped());
+  app.Copy(u"while stopped");
+  EXPECT_TRUE(app.History().empty());
+
+  WireRunningCopy(app);
+  SecondStart(app, {u"/cs"});
+  EXPECT_FALSE(app.controller->MonitoringStopped());
+  app.Copy(u"一つ目");
+  app.Copy(u"second\r\nline");
+  EXPECT_EQ(app.History(), (std::vector<std::u16string>{u"second\r\nline", u"一つ目"}));
+
+  SecondStart(app, {u"/xt"});
+  EXPECT_EQ(CountOf(app.steps, "release TClipBoardHistoryService"), 1);
+  // Late messages meet a program whose services are gone: they must be dropped, not crash.
+  EXPECT_TRUE(app.controller->OnCommandMessage(1105));
+  EXPECT_FALSE(app.controller->OnCopyData(kCommandCopyDataId, EncodeCommandFields(u"/od", u"1", u"")));
+  app.controller->OnClipChanged();
+  app.controller->OnAutoSaveTimer();
+  EXPECT_EQ(CountOf(app.steps, "write history"), 1);
+}
+
+TEST(MainWindowEvents, ForwardedCommandsActOnTheHistoryAndTheClipboard) {
+  SimApp app;
+  app.WriteSettings([](TSettingService& s) { s.DoNotConfirmDelAllHistory->BooleanValue = false; });
+  ASSERT_TRUE(app.Start());
+  WireRunningCopy(app);
+  app.Copy(u"old");
+  app.Pass(2 * 60000);
+  app.Copy(u"new");
+
+  for (const std::u16string_view minutes : {u"abc", u"0", u"", u"-1", u"+1"}) {
+    SecondStart(app, {u"/od", std::u16string(minutes)});
+    EXPECT_EQ(app.History().size(), 2u);
+  }
+  SecondStart(app, {u"/od", u"1"});
+  EXPECT_EQ(app.History(), std::vector<std::u16string>{u"new"});
+
+  ASSERT_TRUE(app.platform.clipboard.HasText());
+  SecondStart(app, {u"/cc"});
+  EXPECT_FALSE(app.platform.clipboard.HasText());
+
+  // "/ac" asks first; Cancel keeps the history, OK empties it.
+  app.platform.boxes.Answer(MessageBoxResult::Cancel);
+  SecondStart(app, {u"/ac"});
+  EXPECT_EQ(app.History().size(), 1u);
+  app.platform.boxes.Answer(MessageBoxResult::Ok);
+  SecondStart(app, {u"/ac"});
+  EXPECT_TRUE(app.History().empty());
+  ASSERT_EQ(app.platform.boxes.Shown().size(), 2u);
+  EXPECT_EQ(app.platform.boxes.Shown()[0].text, u"クリップボード履歴を全てクリアしてもよろしいですか？");
+  EXPECT_EQ(app.platform.boxes.Shown()[0].buttons, platform::MessageBoxButtons::OkCancel);
+
+  app.Copy(u"again");
+  app.services->settings->DoNotConfirmDelAllHistory->BooleanValue = true;
+  SecondStart(app, {u"/ac"});
+  EXPECT_TRUE(app.History().empty());
+  EXPECT_EQ(app.platform.boxes.Shown().size(), 2u);
+
+  SecondStart(app, {u"/bc"});
+  EXPECT_EQ(CountOf(app.steps, "write history"), 1);
+}
+
+TEST(MainWindowEvents, PeriodicSaveRunsOnlyWhenAllowed) {
+  SimApp app;
+  app.WriteSettings([](TSettingService& s) { s.ClipBoardHistSaveInterval->IntValue = 1; });
+  ASSERT_TRUE(app.Start());
+  EXPECT_EQ(app.view.timerMs, 60000u);
+  app.controller->OnAutoSaveTimer();
+  EXPECT_EQ(CountOf(app.steps, "write history"), 1);
+  {
+    const AutoSaveSuspension modal(*app.controller);
+    app.controller->OnAutoSaveTimer();
+    EXPECT_EQ(CountOf(app.steps, "write history"), 1);
+  }
+  app.controller->OnAutoSaveTimer();
+  EXPECT_EQ(CountOf(app.steps, "write history"), 2);
+
+  SimApp never;
+  never.WriteSettings([](TSettingService& s) { s.ClipBoardHistSaveInterval->IntValue = 0; });
+  ASSERT_TRUE(never.Start());
+  EXPECT_TRUE(Has(never.view.calls, "timer 0"));
+}
+
+TEST(MainWindowStartAndEnd, ShutDownWritesTheHistoryAsTheSettingsSay) {
+  struct Case {
+    bool saveHist, delHist, protectionChanged;
+    std::vector<int> itemsPerWrite;  // what the history holds at each write
+  };
+  const Case cases[] = {
+      {true, false, false, {2}}, {true, true, false, {2}},  {false, false, false, {}},
+      {false, true, false, {0}}, {false, false, true, {2}}, {false, true, true, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.saveHist) + std::to_string(c.delHist) + std::to_string(c.protectionChanged));
+    SimApp app;
+    app.WriteSettings([&](TSettingService& s) {
+      s.ClipBoardSaveHist->BooleanValue = c.saveHist;
+      s.ClipBoardDelHist->BooleanValue = c.delHist;
+    });
+    ASSERT_TRUE(app.Start());
+    app.Copy(u"A");
+    app.Copy(u"B");
+    app.controller->FZelvarCloseHistFlash = c.protectionChanged;
+    std::vector<int> itemsPerWrite;
+    app.onStep = [&](const std::string& step) {
+      if (step == "write history") itemsPerWrite.push_back(app.services->history->Count());
+    };
+    app.view.RequestClose();
+    app.Pass(10);
+    EXPECT_EQ(itemsPerWrite, c.itemsPerWrite);
+    EXPECT_EQ(CountOf(app.steps, "release TClipBoardHistoryService"), 1);
+  }
+}
+
+TEST(MainWindowStartAndEnd, SessionEndQueryOnlyWritesSoACancelledEndLeavesTheProgramWorking) {
+  SimApp app;
+  ASSERT_TRUE(app.Start());
+  WireRunningCopy(app);
+  app.Copy(u"before");
+  EXPECT_TRUE(app.controller->OnQueryEndSession());
+  EXPECT_EQ(CountOf(app.steps, "write history"), 1);
+  EXPECT_EQ(CountOf(app.steps, "release TClipBoardHistoryService"), 0);
+  app.controller->OnEndSession(false);  // another program said no
+
+  EXPECT_EQ(app.controller->CurrentPhase(), Phase::Running);
+  app.Copy(u"after");
+  EXPECT_EQ(app.History(), (std::vector<std::u16string>{u"after", u"before"}));
+  SecondStart(app, {u"/cc"});
+  EXPECT_FALSE(app.platform.clipboard.HasText());
+
+  app.controller->OnEndSession(true);
+  EXPECT_EQ(CountOf(app.steps, "write history"), 2);
+  EXPECT_EQ(CountOf(app.steps, "release TClipBoardHistoryService"), 1);
+  app.Pass(10);  // the close that follows finds everything done
+  EXPECT_EQ(CountOf(app.steps, "release TClipBoardHistoryService"), 1);
+}
+
+TEST(MainWindowStartAndEnd, ShutDownInsideAClipboardWaitReleasesTheServicesOnlyAfterTheWait) {
+  SimApp app;
+  app.WriteSettings([](TSettingService& s) { s.ClipBoardStoreDelay->IntValue = 500; });
+  ASSERT_TRUE(app.Start());
+  app.Pass(1000);
+  // The user quits while the pipeline waits out its store delay.
+  app.platform.messages.PostAfter(100, [&] { app.view.RequestClose(); });
+  bool releasedDuringWait = false;
+  app.platform.messages.PostAfter(
+      300, [&] { releasedDuringWait = CountOf(app.steps, "release TClipBoardHistoryService") > 0; });
+  app.platform.clipboard.ExternalSetText(u"copied just before quitting");
+  app.Pass(2000);
+  EXPECT_FALSE(releasedDuringWait);
+  EXPECT_EQ(CountOf(app.steps, "write history"), 1);
+  EXPECT_EQ(CountOf(app.steps, "release TClipBoardHistoryService"), 1);
+  EXPECT_EQ(app.listeners.ActiveListeners(), 0);
+}
+
+TEST(MainWindowRestart, RestartStartsTheNewCopyByFullPathAndLeavesTheMarkerToTheShutDown) {
+  SimApp app;
+  ASSERT_TRUE(app.Start());
+  WireRunningCopy(app);
+  bool markerWhenStarted = false;
+  app.channel.onStart = [&](const auto&) { markerWhenStarted = app.platform.files.FileExists(u"zelvar.tmp"); };
+  SecondStart(app, {u"/rs"});
+  ASSERT_EQ(app.channel.started.size(), 1u);
+  EXPECT_EQ(app.channel.started[0].programPath, u"C:\\Zelvar\\Zelvar.exe");
+  EXPECT_EQ(app.channel.started[0].arguments, u"/zelvarrestart");
+  EXPECT_TRUE(markerWhenStarted);
+  EXPECT_TRUE(Has(app.view.calls, "close requested"));
+  EXPECT_EQ(CountOf(app.steps, "release TSettingService"), 1);
+  EXPECT_FALSE(app.platform.files.FileExists(u"zelvar.tmp"));
+}
+
+TEST(MainWindowRestart, FailedRestartKeepsTheProgramRunningWithoutAMarker) {
+  SimApp app;
+  ASSERT_TRUE(app.Start());
+  WireRunningCopy(app);
+  app.channel.failNextStart = u"指定されたファイルが見つかりません。";
+  SecondStart(app, {u"/rs"});
+  ASSERT_EQ(app.platform.boxes.Shown().size(), 1u);
+  EXPECT_EQ(app.platform.boxes.Shown()[0].text,
+            u"Zelvarを再起動できませんでした\r\n指定されたファイルが見つかりません。");
+  EXPECT_FALSE(app.platform.files.FileExists(u"zelvar.tmp"));
+
+  // No marker can be made: nothing is started.
+  app.platform.files.FailNext(SimFileSystem::Op::Write, u"zelvar.tmp");
+  SecondStart(app, {u"/rs"});
+  EXPECT_TRUE(app.channel.started.empty());
+  EXPECT_EQ(app.platform.boxes.Shown().size(), 2u);
+
+  EXPECT_FALSE(Has(app.view.calls, "close requested"));
+  EXPECT_EQ(app.controller->CurrentPhase(), Phase::Running);
+  app.Copy(u"still recording");
+  EXPECT_EQ(app.History(), std::vector<std::u16string>{u"still recording"});
+}
+
+}  // namespace
+}  // namespace zelvar
