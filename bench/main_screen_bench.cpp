@@ -94,6 +94,7 @@ class QuietView : public IMainScreenView {
   void Repaint(const MainScreenState& state) override { benchmark::DoNotOptimize(state.FLblList.data()); }
   void SetSearchBoxText(std::u16string_view) override {}
   void SetSearchBoxEnabled(bool) override {}
+  bool SearchBoxHasFocus() override { return false; }
   void ReleaseMouseCapture() override {}
   void BeginDragMove() override {}
 

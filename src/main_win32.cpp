@@ -17,6 +17,8 @@
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/windows_api.h"
 #include "settings/setting_service.h"
+#include "ui/main_screen_presenter.h"
+#include "ui/win32/main_screen_view.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/password_input_view.h"
 
@@ -35,6 +37,38 @@ std::vector<std::u16string> CommandLineArguments() {
   return result;
 }
 
+// The main screen lives in the main window: its labels, its search box and its
+// presenter are made once the settings are read.
+class Win32MainScreenHost final : public zelvar::IMainScreenHost {
+ public:
+  Win32MainScreenHost(HINSTANCE instance, zelvar::ui::win32::MainWindow& window) : instance_(instance), window_(window) {}
+  ~Win32MainScreenHost() override { DestroyMainScreen(); }
+
+  zelvar::MainScreenPresenter& CreateMainScreen(zelvar::Services& services) override {
+    auto& settings = *services.settings;
+    view_ = std::make_unique<zelvar::ui::win32::MainScreenView>(instance_, window_.Window(),
+                                                                zelvar::MainScreenRowCount(settings));
+    presenter_ = std::make_unique<zelvar::MainScreenPresenter>(services.platform, settings, *services.history, *view_,
+                                                               view_->Measurer());
+    view_->Attach(*presenter_);
+    window_.SetScreenHandler(view_.get());
+    return *presenter_;
+  }
+
+  void DestroyMainScreen() override {
+    window_.SetScreenHandler(nullptr);
+    if (view_) view_->Detach();
+    presenter_.reset();
+    view_.reset();
+  }
+
+ private:
+  HINSTANCE instance_;
+  zelvar::ui::win32::MainWindow& window_;
+  std::unique_ptr<zelvar::ui::win32::MainScreenView> view_;
+  std::unique_ptr<zelvar::MainScreenPresenter> presenter_;
+};
+
 class Win32ApplicationRun final : public zelvar::IApplicationRun {
  public:
   Win32ApplicationRun(HINSTANCE instance, zelvar::platform::IInstanceChannel& channel)
@@ -47,7 +81,8 @@ class Win32ApplicationRun final : public zelvar::IApplicationRun {
                                          services.settings->MainScreenShadow->BooleanValue);
     // At start-up there is no window to own the password dialog.
     zelvar::ui::win32::Win32PasswordPrompt passwordPrompt;
-    zelvar::MainWindowController controller(services, window, channel_, passwordPrompt);
+    Win32MainScreenHost screenHost(instance_, window);
+    zelvar::MainWindowController controller(services, window, channel_, passwordPrompt, &screenHost);
     window.Attach(controller);
     // On failure the start-up has shown why and posted the end of the loop.
     controller.Start();

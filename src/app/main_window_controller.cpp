@@ -15,6 +15,7 @@
 #include "maintenance/migemo_service.h"
 #include "settings/cryption_service.h"
 #include "settings/setting_service.h"
+#include "ui/main_screen_presenter.h"
 #include "ui/password_input.h"
 
 namespace zelvar {
@@ -54,12 +55,14 @@ class MainWindowController::Handler {
 };
 
 MainWindowController::MainWindowController(Services& services, IMainWindowView& view,
-                                           platform::IInstanceChannel& channel, IPasswordPrompt& passwordPrompt)
+                                           platform::IInstanceChannel& channel, IPasswordPrompt& passwordPrompt,
+                                           IMainScreenHost* screenHost)
     : services_(services),
       platform_(services.platform),
       view_(view),
       channel_(channel),
-      passwordPrompt_(passwordPrompt) {}
+      passwordPrompt_(passwordPrompt),
+      screenHost_(screenHost) {}
 
 MainWindowController::~MainWindowController() {
   // A window destroyed without its destruction message still ends the program properly.
@@ -141,7 +144,12 @@ bool MainWindowController::RunStartupSteps() {
   const int interval = std::clamp(settings.ClipBoardHistSaveInterval->IntValue, 0, 1440);
   view_.StartAutoSaveTimer(static_cast<std::uint32_t>(interval) * kMinuteMs);
   // 12. THotKeyService.Init: absent.
-  // 13. Display settings and DPI scaling of the main screen: absent.
+  // 13. Display settings and the layout for the monitor's DPI; the screen is hidden.
+  if (screenHost_ != nullptr) {
+    screen_ = &screenHost_->CreateMainScreen(services_);
+    services_.Note(u"create main screen");
+    screen_->Start();
+  }
   // 14.
   if (settings.StopClipBoardMonitoringStartup->BooleanValue) ToggleStopMonitoring();
   // 15.
@@ -150,7 +158,7 @@ bool MainWindowController::RunStartupSteps() {
   } else if (settings.StartupMode->IntValue == kStartupFifo) {
     EnableFifo(false);
   }
-  // 16. Hiding the main screen on deactivation: absent.
+  // 16. The screen hides itself when another program becomes active (its view forwards that).
   // 17.
   view_.HideWindow();
   WriteLog(u"[I]", u"TFrm_Zelvar.FormCreate", u"End");
@@ -162,8 +170,14 @@ bool MainWindowController::RunStartupSteps() {
 void MainWindowController::OnClipChanged() {
   if (phase_ != Phase::Running) return;
   const Handler handler(*this);
-  // After a stored clip a pinned main screen is refreshed: absent.
-  services_.clipboardUpdate->ChangeClipMsg(monitoringStopped_, autoTextFormattingId_, {});
+  services_.clipboardUpdate->ChangeClipMsg(monitoringStopped_, autoTextFormattingId_, [this] {
+      // A screen kept on display shows the new clip at once.
+    MainScreenPresenter* screen = screen_;
+    if (screen != nullptr && screen->IsAlwaysDisplay() && screen->IsShowing() &&
+        screen->State().FSelectedTab == TypeMainScreenTabType::ClipBoardTab) {
+      screen->RefreshMainScreen();
+    }
+  });
 }
 
 bool MainWindowController::OnCommandMessage(std::uint32_t message) {
@@ -272,7 +286,14 @@ void MainWindowController::FinishShutDown() {
       services_.Note(u"unload hook library");
     }
   });
-  // 9. The exclusion-pattern service, the pop-up menus and the row labels: absent.
+  // 9. The main screen with its row labels (the exclusion-pattern service and the pop-up menus: absent).
+  Swallow([&] {
+    if (screen_ != nullptr) {
+      screen_ = nullptr;
+      screenHost_->DestroyMainScreen();
+      services_.Note(u"destroy main screen");
+    }
+  });
   // 10.
   Swallow([&] { services_.Release(); });
   historyLoaded_ = false;
@@ -292,16 +313,28 @@ int MainWindowController::SnippetGroupCount() { return 0; }
 int MainWindowController::SnippetCount(int /*group*/) { return 0; }
 int MainWindowController::FormattingRuleCount() { return 0; }
 
-// The main screen opens here (history tab, snippet tab, a snippet group).
-void MainWindowController::ShowMainScreenHistory() {}
-void MainWindowController::ShowMainScreenSnippets() {}
+void MainWindowController::ShowMainScreenHistory() {
+  if (screen_ == nullptr) return;
+  screen_->MutableState().FNextWinFlg = 0;
+  screen_->ShowMainScreen(TypeMainScreenTabType::ClipBoardTab, false);
+}
+
+void MainWindowController::ShowMainScreenSnippets() {
+  if (screen_ == nullptr) return;
+  screen_->MutableState().FNextWinFlg = 0;
+  screen_->ShowMainScreen(TypeMainScreenTabType::SnippetTab, false);
+}
+
+// The snippet store is not part of the program yet: no group number is in
+// range, and the router never calls this.
 void MainWindowController::ShowSnippetGroup(int /*group*/) {}
 // The snippet store puts the snippet on the clipboard, then the automatic paste.
 void MainWindowController::SnippetToClipboard(int /*group*/, int /*item*/) {}
 // The settings dialog.
 void MainWindowController::OpenSettings() {}
-// The main screen's "always display" switch.
-void MainWindowController::ToggleAlwaysDisplay() {}
+void MainWindowController::ToggleAlwaysDisplay() {
+  if (screen_ != nullptr) screen_->ToggleAlwaysDisplay();
+}
 // The common frame of the list and data dialogs.
 void MainWindowController::RunDialog(CommandDialog /*dialog*/) {}
 // The hotkey service's pause.
@@ -313,14 +346,27 @@ void MainWindowController::EnableFifo(bool /*screenCtrl*/) {}
 void MainWindowController::EnableLifo(bool /*screenCtrl*/) {}
 void MainWindowController::FifoFromClipboard() {}
 void MainWindowController::LifoFromClipboard() {}
-// What the main-screen hotkey does.
-void MainWindowController::MainScreenHotKey() {}
+// The main-screen hotkey's opening. (While the hotkey service is not part of
+// the program, nothing can pause the hotkeys, so it always may open.)
+void MainWindowController::MainScreenHotKey() {
+  if (screen_ == nullptr) return;
+  const auto& settings = *services_.settings;
+  screen_->MutableState().FNextWinFlg = 0;
+  constexpr int kNoSubTabHotKey = 4;
+  if (settings.HotkeyMainScreenSubTabType->IntValue == kNoSubTabHotKey && settings.KeepLastTabPage->BooleanValue) {
+    screen_->ShowMainScreen(TypeMainScreenTabType::None, false);
+  } else {
+    screen_->ShowMainScreenTab(true);
+  }
+}
 // The automatic snippet backup.
 void MainWindowController::BackupSnippets() {}
 // A formatting rule applied to the clipboard text.
 void MainWindowController::ApplyFormattingToClipboard(int /*rule*/) {}
 // Hides the main screen when it is open.
-void MainWindowController::HideMainScreen() {}
+void MainWindowController::HideMainScreen() {
+  if (screen_ != nullptr && screen_->IsShowing()) screen_->HideMainScreen();
+}
 
 void MainWindowController::ClearHistory() {
   bool clear = true;

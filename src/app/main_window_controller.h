@@ -31,6 +31,17 @@ namespace zelvar {
 
 class HookLibrary;
 class IPasswordPrompt;
+class MainScreenPresenter;
+
+// Makes the main screen once the settings are read (its number of rows and
+// its search box are fixed by them for the run) and takes it down at the
+// shut-down, before the services it shows go.
+class IMainScreenHost {
+ public:
+  virtual ~IMainScreenHost() = default;
+  virtual MainScreenPresenter& CreateMainScreen(Services& services) = 0;
+  virtual void DestroyMainScreen() = 0;
+};
 
 class IMainWindowView {
  public:
@@ -56,8 +67,9 @@ class MainWindowController final : public ICommandActions {
  public:
   enum class Phase { Created, Starting, Running, Ending };
 
+  // Without a screen host the program runs without its main screen.
   MainWindowController(Services& services, IMainWindowView& view, platform::IInstanceChannel& channel,
-                       IPasswordPrompt& passwordPrompt);
+                       IPasswordPrompt& passwordPrompt, IMainScreenHost* screenHost = nullptr);
   ~MainWindowController() override;
   MainWindowController(const MainWindowController&) = delete;
   MainWindowController& operator=(const MainWindowController&) = delete;
@@ -91,6 +103,8 @@ class MainWindowController final : public ICommandActions {
   bool FZelvarCloseHistFlash = false;
 
   bool MonitoringStopped() const { return monitoringStopped_; }
+  // The main screen while the program runs; null before and after, or without a host.
+  MainScreenPresenter* MainScreen() { return screen_; }
   const std::u16string& AutoTextFormattingId() const { return autoTextFormattingId_; }
 
   // ---- ICommandActions ----
@@ -141,6 +155,8 @@ class MainWindowController final : public ICommandActions {
   IMainWindowView& view_;
   platform::IInstanceChannel& channel_;
   IPasswordPrompt& passwordPrompt_;
+  IMainScreenHost* screenHost_;
+  MainScreenPresenter* screen_ = nullptr;
 
   Phase phase_ = Phase::Created;
   bool FZelvarFreeFlg = false;

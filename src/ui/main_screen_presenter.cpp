@@ -31,11 +31,11 @@ namespace {
 
 using Tab = TypeMainScreenTabType;
 
-int RowCountOf(const TSettingService& settings) {
+}  // namespace
+
+int MainScreenRowCount(const TSettingService& settings) {
   return std::max({settings.ClipBoardListDispCount->IntValue, settings.SnippetStoreCountInGroup->IntValue, 1});
 }
-
-}  // namespace
 
 MainScreenPresenter::MainScreenPresenter(platform::Platform& platform, TSettingService& settings,
                                          TClipBoardHistoryService& history, IMainScreenView& view,
@@ -48,7 +48,7 @@ MainScreenPresenter::MainScreenPresenter(platform::Platform& platform, TSettingS
       measurer_(measurer),
       seams_(seams),
       input_(settings),
-      rowCount_(RowCountOf(settings)) {
+      rowCount_(MainScreenRowCount(settings)) {
   state_.FSelectedTab = settings.MainTabToSnippet->BooleanValue ? Tab::SnippetTab : Tab::ClipBoardTab;
   state_.searchBoxShown = settings.SearchBoxEnabled->BooleanValue;
 

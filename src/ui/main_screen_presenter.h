@@ -197,6 +197,8 @@ class IMainScreenView {
   // means its colours and the input focus.
   virtual void SetSearchBoxText(std::u16string_view text) = 0;
   virtual void SetSearchBoxEnabled(bool enabled) = 0;
+  // Whether the search box has the keyboard focus now.
+  virtual bool SearchBoxHasFocus() = 0;
 
   virtual void ReleaseMouseCapture() = 0;
   // Moves the window with the pointer, as a drag of its caption would.
@@ -204,6 +206,9 @@ class IMainScreenView {
 };
 
 // ---- The presenter -----------------------------------------------------------
+
+// The number of row labels: enough for a page of either tab.
+int MainScreenRowCount(const TSettingService& settings);
 
 class MainScreenPresenter {
  public:
@@ -237,6 +242,7 @@ class MainScreenPresenter {
   void PrevPage();
   void NextPage();
   bool CanShowMainScreen(bool bringForward, bool reShowFlag);
+  bool IsShowing() { return view_.IsShowing(); }
   // The always-display switch: on, the screen stays up after a choice, on
   // Escape and when another program becomes active.
   bool IsAlwaysDisplay() const { return state_.alwaysDisplay; }

@@ -53,3 +53,32 @@ class HistoryFile:
             return self._bytes() != before
 
         wait_until(changed, STORE_TIMEOUT, f"{what} to reach the history", interval=0.05)
+
+    def _stamp(self):
+        if not self.path.exists():
+            return None
+        info = self.path.stat()
+        return info.st_ino, info.st_mtime_ns, info.st_size
+
+    def wait_running(self) -> None:
+        """Waits until the program has finished its start-up: only then does it
+        act on commands and store copies, and it writes its history on "/bc"
+        (every write replaces the file, so its stamp changes)."""
+        before = self._stamp()
+
+        def written() -> bool:
+            self.zelvar.send(MSG_SAVE_HISTORY)
+            return self._stamp() != before
+
+        wait_until(written, STORE_TIMEOUT, "the program to finish its start-up", interval=0.05)
+
+    def wait_for(self, read, expected, what: str) -> None:
+        """Has the running copy write its history until `read()` gives
+        `expected`. For a file the test laid out itself: the program's first
+        write differs in its bytes even before the copy arrives."""
+
+        def arrived() -> bool:
+            self.zelvar.send(MSG_SAVE_HISTORY)
+            return read() == expected
+
+        wait_until(arrived, STORE_TIMEOUT, f"{what} to reach the history", interval=0.05)

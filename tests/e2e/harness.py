@@ -271,6 +271,17 @@ class WineSession:
             # it, also after a prefix creation that was cut short.
             self._shell('zelvar_wine_stop "$1"', str(self.wine_dir), timeout=60)
 
+    def press_keys(self, *keys: str) -> None:
+        """Types keys (xdotool names: "2", "Escape", "Next") as the user would:
+        into the virtual desktop, which must have the X focus for Wine to pass
+        them to its foreground window."""
+        found = run(["xdotool", "search", "--name", f"^{DESKTOP_NAME} - Wine desktop$"], env=self.env)
+        ids = found.stdout.decode().split()
+        if not ids:
+            raise HarnessError("the Wine desktop's X window was not found")
+        assert run(["xdotool", "windowfocus", "--sync", ids[0]], env=self.env, timeout=10).returncode == 0
+        assert run(["xdotool", "key", "--delay", "30", *keys], env=self.env, timeout=10).returncode == 0
+
     def wine(self, *args: str, timeout: float = COMMAND_TIMEOUT, check: bool = False,
              cwd: Path | None = None) -> subprocess.CompletedProcess:
         result = run(["wine", *args], env=self.env, cwd=cwd or self.root, timeout=timeout)

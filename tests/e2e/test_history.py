@@ -51,6 +51,7 @@ def test_copies_from_both_sides_land_in_the_history_in_order_within_its_limits(z
         enter_password(wine, password)
     zelvar.main_window()
     history = HistoryFile(zelvar, suffix)
+    history.wait_running()
 
     exactly_1kb = "あ" * 512  # 1024 bytes in code page 932
     copies = [
@@ -91,10 +92,10 @@ def test_history_commands_clear_and_age_the_history_and_bad_arguments_change_not
     zelvar.start()
     zelvar.main_window()
     history = HistoryFile(zelvar, ".xml")
+    history.wait_running()
     copy_from_x(wine, "今のコピー")
-    history.wait_for_change("the fresh copy")
     everything = ["今のコピー", "昨日のコピー", "一昨日のコピー"]
-    assert read_plain_history(program_dir) == everything
+    history.wait_for(lambda: read_plain_history(program_dir), everything, "the fresh copy")
 
     for minutes in ("abc", "0", "-1", "1.5"):
         assert second_start(zelvar, "/od", minutes) == 0
@@ -116,6 +117,7 @@ def test_periodic_save_keeps_the_history_when_the_program_is_killed(zelvar, wine
     zelvar.start()
     zelvar.main_window()
     history = HistoryFile(zelvar, ".xml")
+    history.wait_running()
     copy_from_windows(wine, tmp_path, "保存される一つ目")
     history.wait_for_change("the first copy")
     copy_from_x(wine, "保存される二つ目")
@@ -140,6 +142,7 @@ def test_restart_replaces_the_running_copy_and_the_history_survives(zelvar, wine
     zelvar = Zelvar(wine, folder, zelvar.log_path)
     zelvar.start()
     old_pid = wine.window_info(zelvar.main_window()).pid
+    HistoryFile(zelvar, ".xml").wait_running()
     copy_from_x(wine, "再起動の前のコピー")
     HistoryFile(zelvar, ".xml").wait_for_change("the copy")
     (folder / HISTORY_BASE.with_suffix(".xml")).unlink()  # only the shut-down writes it from here
@@ -158,8 +161,11 @@ def test_restart_replaces_the_running_copy_and_the_history_survives(zelvar, wine
     assert read_plain_history(folder) == ["再起動の前のコピー"]
 
     # The new copy is the running copy now: it has the history and takes the commands.
+    history = HistoryFile(zelvar, ".xml")
+    history.wait_running()
     copy_from_windows(wine, tmp_path, "再起動の後のコピー")
-    HistoryFile(zelvar, ".xml").wait_for_change("the copy after the restart")
+    history.wait_for(lambda: read_plain_history(folder), ["再起動の後のコピー", "再起動の前のコピー"],
+                     "the copy after the restart")
     assert second_start(zelvar, name="third") == 0
     assert [w.pid for w in wine.windows_of_class(MAIN_WINDOW_CLASS)] == [new.pid]
     assert second_start(zelvar, "/xt", name="fourth") == 0

@@ -3,7 +3,7 @@ and ends, and nothing but a well-formed command reaches it."""
 
 from __future__ import annotations
 
-from actions import second_start
+from actions import HistoryFile, second_start
 from harness import MAIN_WINDOW_CLASS, WM_CLOSE, run, wait_until
 
 WS_EX_NOACTIVATE = 0x08000000
@@ -56,6 +56,7 @@ def test_second_start_without_a_command_changes_nothing_and_ends(zelvar):
 def test_clear_clipboard_command_empties_the_clipboard(zelvar, wine):
     zelvar.start()
     zelvar.main_window()
+    HistoryFile(zelvar, ".dat").wait_running()  # encrypted by default
     assert run(["xclip", "-i", "-selection", "clipboard"], env=wine.env,
                stdin_bytes="消えるテキスト".encode("utf-8")).returncode == 0
     wait_until(lambda: wine.run_helper("get-text").stdout.decode("utf-8") == "消えるテキスト", 10,

@@ -2,7 +2,9 @@
 
 #include <imm.h>
 
+#include <optional>
 #include <span>
+#include <utility>
 
 #include "platform/win32/system_error.h"
 #include "platform/win32/win32_platform.h"
@@ -16,7 +18,52 @@ using platform::win32::ThrowLastError;
 
 constexpr UINT_PTR kAutoSaveTimer = 1;
 
+// Posted to the application window once it has become active.
+constexpr UINT kPassActivation = WM_APP + 1;
+
+// The program's visible window that should have the keyboard instead of the
+// hidden application window: the one it owns that was active last, else any
+// visible one it owns.
+HWND VisibleOwnedWindow(HWND application) {
+  const HWND last = ::GetLastActivePopup(application);
+  if (last != nullptr && last != application && ::IsWindowVisible(last) && ::IsWindowEnabled(last)) return last;
+  HWND found = nullptr;
+  std::pair<HWND, HWND*> search(application, &found);
+  ::EnumThreadWindows(
+      ::GetCurrentThreadId(),
+      [](HWND candidate, LPARAM data) -> BOOL {
+        auto* search = reinterpret_cast<std::pair<HWND, HWND*>*>(data);
+        if (::GetWindow(candidate, GW_OWNER) == search->first && ::IsWindowVisible(candidate) &&
+            ::IsWindowEnabled(candidate)) {
+          *search->second = candidate;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return found;
+}
+
 LRESULT CALLBACK ApplicationProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ACTIVATE:
+      // The hidden application window is what a second start brings to the
+      // front after a command; the keyboard belongs to the program's window
+      // the command opened, as it would if the user switched back to the
+      // program. Passed on once the activation is complete.
+      if (LOWORD(wParam) != WA_INACTIVE) ::PostMessageW(window, kPassActivation, 0, 0);
+      break;
+    case kPassActivation:
+      if (::GetForegroundWindow() == window) {
+        if (const HWND target = VisibleOwnedWindow(window)) {
+          ::SetForegroundWindow(target);
+          ::SetFocus(target);
+        }
+      }
+      return 0;
+    default:
+      break;
+  }
   return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -86,6 +133,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (controller == nullptr) {
     if (message == WM_CLOSE) return 0;  // nothing may end the program before it is wired
     return ::DefWindowProcW(window, message, wParam, lParam);
+  }
+  if (screen_ != nullptr && controller->CurrentPhase() == MainWindowController::Phase::Running) {
+    if (const std::optional<LRESULT> result = screen_->HandleWindowMessage(message, wParam, lParam)) return *result;
   }
   switch (message) {
     case platform::kClipChangedMessage:

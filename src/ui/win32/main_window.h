@@ -13,6 +13,7 @@
 #include "app/main_window_controller.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/windows_api.h"
+#include "ui/win32/main_screen_view.h"
 
 namespace zelvar::ui::win32 {
 
@@ -54,6 +55,9 @@ class MainWindow final : public IMainWindowView {
 
   // Messages reach the controller from now on.
   void Attach(MainWindowController& controller) { controller_ = &controller; }
+  // The main screen sees the window's messages first while it exists (null: no longer).
+  void SetScreenHandler(IWindowMessageHandler* handler) { screen_ = handler; }
+  HWND Window() const { return window_; }
   // Destroys the window (the controller sees its destruction) and detaches the controller.
   void Destroy();
 
@@ -74,6 +78,7 @@ class MainWindow final : public IMainWindowView {
   WindowClassRegistration class_;
   HWND window_ = nullptr;
   MainWindowController* controller_ = nullptr;
+  IWindowMessageHandler* screen_ = nullptr;
 };
 
 // Runs the thread's message loop until WM_QUIT and returns its exit code.

@@ -21,6 +21,9 @@
 //   edit-window <title>                hosts a window with a multi-line edit until it is
 //                                      closed; then its text goes to --out
 //   get-window-text <window>           the text of the window's edit control (or its own)
+//   foreground                         prints the foreground, active and focus windows
+//   children <window>                  one JSON object a line per child window, in z-order:
+//                                      class, text, visible, rect in the parent's client area
 //   set-item-text <window> <id> <text> sets the text of the window's child control <id>
 //                                      (a dialog's edit box), as typing it would leave it
 //   wait-process <pid> <timeout-ms>    waits for a process to end, prints its exit code
@@ -383,6 +386,43 @@ std::optional<std::wstring> WindowText(HWND hwnd, DWORD timeout) {
   }
   text.resize(copied);
   return text;
+}
+
+// A JSON string literal of a text.
+std::string JsonString(std::wstring_view text) {
+  std::string out = "\"";
+  for (const unsigned char c : ToUtf8(text)) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+// One JSON object per direct child of a window, in z-order: class, text,
+// visibility and the rectangle in the parent's client coordinates.
+bool ListChildren(HWND parent, DWORD timeout, Output& out) {
+  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    const auto text = WindowText(child, timeout);
+    if (!text) {
+      return false;
+    }
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    out.Line("{\"class\": " + JsonString(ClassOf(child)) + ", \"text\": " + JsonString(*text) +
+             ", \"visible\": " + (IsWindowVisible(child) ? "true" : "false") + ", \"rect\": [" +
+             std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right - r.left) + ", " +
+             std::to_string(r.bottom - r.top) + "]}");
+  }
+  return true;
 }
 
 // Reads a block of another process's memory.
@@ -810,6 +850,26 @@ int Run(const std::vector<std::wstring>& args, const Options& options, Output& o
       return 1;
     }
     out.Append(ToUtf8(*text));
+    return 0;
+  }
+  if (command == L"foreground" && n == 1) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    GetGUIThreadInfo(0, &info);
+    out.Line("foreground=" + Hex(GetForegroundWindow()));
+    out.Line("active=" + Hex(info.hwndActive));
+    out.Line("focus=" + Hex(info.hwndFocus));
+    return 0;
+  }
+  if (command == L"children" && n == 2) {
+    const HWND hwnd = need_window(1);
+    if (hwnd == nullptr) {
+      return 1;
+    }
+    if (!ListChildren(hwnd, options.timeout, out)) {
+      Error(L"children: no answer in time");
+      return 1;
+    }
     return 0;
   }
   if (command == L"set-item-text" && n == 4) {

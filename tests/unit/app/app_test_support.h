@@ -138,7 +138,7 @@ class SimApp {
                                      steps.push_back(Utf16ToUtf8(step));
                                      if (onStep) onStep(steps.back());
                                    });
-    controller = std::make_unique<MainWindowController>(*services, view, channel, prompt);
+    controller = std::make_unique<MainWindowController>(*services, view, channel, prompt, screenHost);
     view.controller = controller.get();
     listeners.onClipChanged = [this] {
       if (!view.destroyed) controller->OnClipChanged();
@@ -179,6 +179,7 @@ class SimApp {
   platform::sim::SimInstanceChannel channel;
   RecordingView view{platform.messages};
   ScriptedPasswordPrompt prompt;
+  IMainScreenHost* screenHost = nullptr;  // none: the program runs without its main screen
   std::vector<std::string> steps;
   // Runs at each step, while it happens.
   std::function<void(const std::string&)> onStep;

@@ -11,6 +11,7 @@
 #include "app/forwarding.h"
 #include "capture/clipboard_update_service.h"
 #include "settings/cryption_service.h"
+#include "ui/main_screen_test_support.h"
 
 namespace zelvar {
 namespace {
@@ -403,6 +404,93 @@ TEST(MainWindowRestart, FailedRestartKeepsTheProgramRunningWithoutAMarker) {
   EXPECT_EQ(app.controller->CurrentPhase(), Phase::Running);
   app.Copy(u"still recording");
   EXPECT_EQ(app.History(), std::vector<std::u16string>{u"still recording"});
+}
+
+}  // namespace
+}  // namespace zelvar
+
+namespace zelvar {
+namespace {
+
+// The main screen over the fake view, made and taken down as the Win32 one is.
+class FakeScreenHost final : public IMainScreenHost {
+ public:
+  MainScreenPresenter& CreateMainScreen(Services& services) override {
+    screen = std::make_unique<MainScreenPresenter>(services.platform, *services.settings, *services.history, view,
+                                                   measurer);
+    view.presenter = screen.get();
+    return *screen;
+  }
+  void DestroyMainScreen() override {
+    view.presenter = nullptr;
+    screen.reset();
+  }
+
+  std::vector<std::u16string> Rows() const {
+    std::vector<std::u16string> rows;
+    for (const auto& row : screen->State().FLblList) {
+      if (row.visible) rows.push_back(row.caption);
+    }
+    return rows;
+  }
+
+  testing::FakeView view;
+  testing::FakeMeasurer measurer;
+  std::unique_ptr<MainScreenPresenter> screen;
+};
+
+std::ptrdiff_t IndexOf(const Steps& steps, std::string_view step) {
+  return std::find(steps.begin(), steps.end(), step) - steps.begin();
+}
+
+TEST(MainWindowScreen, CommandsOpenChooseAndPinTheScreenAndItGoesBeforeTheServices) {
+  SimApp app;
+  FakeScreenHost host;
+  app.screenHost = &host;
+  app.WriteSettings([](TSettingService& s) { s.ClipBoardListDispCount->IntValue = 2; });
+  ASSERT_TRUE(app.Start());
+  MainScreenPresenter& screen = *app.controller->MainScreen();
+  EXPECT_FALSE(host.view.showing);
+  EXPECT_EQ(host.view.layouts, std::vector<int>{96});
+  WireRunningCopy(app);
+  app.Copy(u"一つ目");
+  app.Copy(u"two");
+  app.Copy(u"三つ目");
+
+  screen.MutableState().FNextWinFlg = 0x1234;
+  SecondStart(app, {u"/vc"});
+  EXPECT_TRUE(host.view.showing);
+  EXPECT_EQ(screen.State().FNextWinFlg, 0u);
+  EXPECT_EQ(host.Rows(), (std::vector<std::u16string>{u"  1:   三つ目", u"  2:   two"}));
+  EXPECT_EQ(screen.State().FLblInfo.caption, u"履歴1(1～2件/3件中)");
+  // Choosing row 2 puts its text on the clipboard, and the screen goes.
+  EXPECT_TRUE(screen.OnKeyDown(vk::k0 + 2, 0));
+  EXPECT_EQ(app.platform.clipboard.GetText(), u"two");
+  EXPECT_FALSE(host.view.showing);
+
+  // Pinned, the screen opens and shows each new clip at once.
+  SecondStart(app, {u"/fr"});
+  EXPECT_TRUE(screen.IsAlwaysDisplay());
+  EXPECT_TRUE(host.view.showing);
+  app.Copy(u"四");
+  EXPECT_EQ(screen.State().FLblInfo.caption, u"履歴1(1～2件/4件中)");
+  EXPECT_EQ(host.Rows().front(), u"  1:   四");
+  SecondStart(app, {u"/fr"});
+  EXPECT_FALSE(screen.IsAlwaysDisplay());
+  EXPECT_FALSE(host.view.showing);
+
+  // The hotkey's opening from a second start; "/ac" hides an open screen.
+  SecondStart(app, {u"/cm"});
+  EXPECT_TRUE(host.view.showing);
+  app.services->settings->DoNotConfirmDelAllHistory->BooleanValue = true;
+  SecondStart(app, {u"/ac"});
+  EXPECT_FALSE(host.view.showing);
+
+  SecondStart(app, {u"/xt"});
+  EXPECT_EQ(app.controller->MainScreen(), nullptr);
+  EXPECT_EQ(host.screen, nullptr);
+  EXPECT_LT(IndexOf(app.steps, "destroy main screen"), IndexOf(app.steps, "release TClipBoardHistoryService"));
+  EXPECT_LT(IndexOf(app.steps, "init TClipBoardUpdateService"), IndexOf(app.steps, "create main screen"));
 }
 
 }  // namespace

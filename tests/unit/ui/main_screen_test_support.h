@@ -100,6 +100,7 @@ class FakeView : public IMainScreenView {
   void Repaint(const MainScreenState&) override { ++repaints; }
   void SetSearchBoxText(std::u16string_view text) override { searchText = std::u16string(text); }
   void SetSearchBoxEnabled(bool enabled) override { searchEnabled = enabled; }
+  bool SearchBoxHasFocus() override { return searchEnabled && showing; }
   void ReleaseMouseCapture() override { ++captureReleases; }
   void BeginDragMove() override { ++drags; }
 

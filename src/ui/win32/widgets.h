@@ -1,0 +1,105 @@
+#pragma once
+// The small widget layer the Win32 views are built from: fonts created for a
+// DPI and kept for the run, a text-measuring surface, and the owner-drawn text
+// label the main screen is made of. A label paints exactly what its model
+// (a StaticTextLabel) says and reports the pointer to its owner; it never
+// decides anything itself.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/win32/handles.h"
+#include "platform/win32/windows_api.h"
+#include "ui/main_screen_input.h"
+#include "ui/main_screen_layout.h"
+#include "ui/main_screen_model.h"
+
+namespace zelvar::ui::win32 {
+
+// GDI fonts by their description, created on first use. The screen switches
+// between a handful of fonts; each is created once per DPI it is drawn at.
+class FontCache {
+ public:
+  FontCache() = default;
+  ~FontCache();
+  FontCache(const FontCache&) = delete;
+  FontCache& operator=(const FontCache&) = delete;
+
+  // Never null: a font the system cannot create falls back to the default GUI font.
+  HFONT Get(const ScreenFont& font);
+
+ private:
+  using Key = std::tuple<std::u16string, int, int, int, int>;
+  std::map<Key, HFONT> fonts_;
+};
+
+// The extent of text in a font, on a memory device context of the screen.
+class TextMeasuringSurface final : public ITextMeasurer {
+ public:
+  explicit TextMeasuringSurface(FontCache& fonts);
+  ~TextMeasuringSurface() override;
+  TextMeasuringSurface(const TextMeasuringSurface&) = delete;
+  TextMeasuringSurface& operator=(const TextMeasuringSurface&) = delete;
+
+  int TextWidth(const ScreenFont& font, std::u16string_view text) override;
+
+ private:
+  FontCache& fonts_;
+  HDC dc_ = nullptr;
+};
+
+// What a label reports about the pointer. `id` is the one the label was created with.
+class ILabelEvents {
+ public:
+  virtual ~ILabelEvents() = default;
+  virtual void OnLabelMouseEnter(int id) = 0;
+  virtual void OnLabelMouseMove(int id, bool leftButtonHeld) = 0;
+  virtual void OnLabelMouseDown(int id, MouseButton button) = 0;
+  virtual void OnLabelMouseUp(int id, MouseButton button, ShiftState shift) = 0;
+  virtual void OnLabelDoubleClick(int id) = 0;
+};
+
+// The window class of the labels, registered for the run.
+inline constexpr wchar_t kLabelWindowClass[] = L"ZelvarLabel";
+void RegisterLabelClass(HINSTANCE instance);
+
+// An owner-drawn label: a child window whose text is its caption (so the
+// caption can also be read from outside, as any static text can), painted
+// double-buffered in the label's colours, vertically centred, with the
+// optional 1-pixel frame.
+class LabelWindow {
+ public:
+  LabelWindow(HINSTANCE instance, HWND parent, int id, FontCache& fonts, ILabelEvents& events);
+  ~LabelWindow();
+  LabelWindow(const LabelWindow&) = delete;
+  LabelWindow& operator=(const LabelWindow&) = delete;
+
+  HWND Handle() const { return window_; }
+  // Takes the model's caption, visibility, font and colours; repaints.
+  void Update(const StaticTextLabel& model);
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void Paint();
+
+  HWND window_ = nullptr;
+  int id_;
+  FontCache& fonts_;
+  ILabelEvents& events_;
+  StaticTextLabel model_;
+  bool tracking_ = false;
+  bool captured_ = false;
+};
+
+// The modifier keys held now.
+ShiftState CurrentShiftState();
+
+// A COLORREF from a 0x00BBGGRR colour.
+inline COLORREF ToColorRef(std::uint32_t color) { return static_cast<COLORREF>(color & 0x00FFFFFFu); }
+
+}  // namespace zelvar::ui::win32
