@@ -7,18 +7,23 @@
 #include <vector>
 
 #include "app/main_window_controller.h"
+#include "app/message_boxes.h"
 #include "app/process_entry.h"
 #include "app/services.h"
 #include "platform/win32/clipboard_listener.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/hotkey_registrar_win32.h"
 #include "platform/win32/instance_channel.h"
+#include "platform/win32/key_sender_win32.h"
 #include "platform/win32/library_loader.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/windows_api.h"
 #include "settings/setting_service.h"
+#include "ui/auto_paste.h"
 #include "ui/main_screen_presenter.h"
 #include "ui/win32/main_screen_view.h"
+#include "ui/win32/paste_system_win32.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/password_input_view.h"
 
@@ -41,7 +46,9 @@ std::vector<std::u16string> CommandLineArguments() {
 // presenter are made once the settings are read.
 class Win32MainScreenHost final : public zelvar::IMainScreenHost {
  public:
-  Win32MainScreenHost(HINSTANCE instance, zelvar::ui::win32::MainWindow& window) : instance_(instance), window_(window) {}
+  Win32MainScreenHost(HINSTANCE instance, zelvar::ui::win32::MainWindow& window, HWND applicationWindow,
+                      zelvar::IKeySender& keys)
+      : instance_(instance), window_(window), applicationWindow_(applicationWindow), keys_(keys) {}
   ~Win32MainScreenHost() override { DestroyMainScreen(); }
 
   zelvar::MainScreenPresenter& CreateMainScreen(zelvar::Services& services) override {
@@ -50,6 +57,10 @@ class Win32MainScreenHost final : public zelvar::IMainScreenHost {
                                                                 zelvar::MainScreenRowCount(settings));
     presenter_ = std::make_unique<zelvar::MainScreenPresenter>(services.platform, settings, *services.history, *view_,
                                                                view_->Measurer());
+    // A choice pastes into the window the user was working in.
+    paste_ = std::make_unique<zelvar::TAutoPaste>(settings, pasteSystem_, keys_, *view_, presenter_->MutableState(),
+                                                  FromHwnd(window_.Window()), FromHwnd(applicationWindow_));
+    presenter_->Seams().paste = paste_.get();
     view_->Attach(*presenter_);
     window_.SetScreenHandler(view_.get());
     return *presenter_;
@@ -58,6 +69,8 @@ class Win32MainScreenHost final : public zelvar::IMainScreenHost {
   void DestroyMainScreen() override {
     window_.SetScreenHandler(nullptr);
     if (view_) view_->Detach();
+    if (presenter_) presenter_->Seams().paste = nullptr;
+    paste_.reset();
     presenter_.reset();
     view_.reset();
   }
@@ -65,14 +78,18 @@ class Win32MainScreenHost final : public zelvar::IMainScreenHost {
  private:
   HINSTANCE instance_;
   zelvar::ui::win32::MainWindow& window_;
+  HWND applicationWindow_;
+  zelvar::IKeySender& keys_;
+  zelvar::ui::win32::Win32PasteSystem pasteSystem_;
   std::unique_ptr<zelvar::ui::win32::MainScreenView> view_;
   std::unique_ptr<zelvar::MainScreenPresenter> presenter_;
+  std::unique_ptr<zelvar::TAutoPaste> paste_;
 };
 
 class Win32ApplicationRun final : public zelvar::IApplicationRun {
  public:
-  Win32ApplicationRun(HINSTANCE instance, zelvar::platform::IInstanceChannel& channel)
-      : instance_(instance), channel_(channel), application_(instance) {}
+  Win32ApplicationRun(HINSTANCE instance, zelvar::platform::IInstanceChannel& channel, zelvar::IKeySender& keys)
+      : instance_(instance), channel_(channel), keys_(keys), application_(instance) {}
 
   zelvar::platform::WindowHandle ApplicationWindow() override { return FromHwnd(application_.Handle()); }
 
@@ -81,7 +98,7 @@ class Win32ApplicationRun final : public zelvar::IApplicationRun {
                                          services.settings->MainScreenShadow->BooleanValue);
     // At start-up there is no window to own the password dialog.
     zelvar::ui::win32::Win32PasswordPrompt passwordPrompt;
-    Win32MainScreenHost screenHost(instance_, window);
+    Win32MainScreenHost screenHost(instance_, window, application_.Handle(), keys_);
     zelvar::MainWindowController controller(services, window, channel_, passwordPrompt, &screenHost);
     window.Attach(controller);
     // On failure the start-up has shown why and posted the end of the loop.
@@ -95,6 +112,7 @@ class Win32ApplicationRun final : public zelvar::IApplicationRun {
  private:
   HINSTANCE instance_;
   zelvar::platform::IInstanceChannel& channel_;
+  zelvar::IKeySender& keys_;
   zelvar::ui::win32::ApplicationWindow application_;
 };
 
@@ -106,10 +124,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
     zelvar::platform::win32::Win32InstanceChannel channel;
     zelvar::platform::win32::Win32LibraryLoader libraries;
     zelvar::platform::win32::Win32ClipboardListeners clipboardListeners;
-    Win32ApplicationRun application(instance, channel);
+    zelvar::platform::win32::Win32KeySender keys;
+    // An error inside a hotkey's action is shown as every other error of the program is.
+    zelvar::platform::win32::Win32HotKeyRegistrar hotKeys(
+        [&platform](const std::exception& error) { zelvar::ShowExceptionError(platform, error); });
+    Win32ApplicationRun application(instance, channel, keys);
     const std::vector<std::u16string> arguments = CommandLineArguments();
-    return zelvar::RunZelvarProcess(zelvar::ProcessEnvironment{platform, channel, libraries, clipboardListeners, {}},
-                                    arguments, application);
+    return zelvar::RunZelvarProcess(
+        zelvar::ProcessEnvironment{platform, channel, libraries, clipboardListeners, {}, &hotKeys, &keys}, arguments,
+        application);
   } catch (const std::exception&) {
     return 1;
   }

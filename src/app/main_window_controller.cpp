@@ -12,6 +12,7 @@
 #include "capture/clipboard_update_service.h"
 #include "data/clipboard_history_service.h"
 #include "hotkeys/hook_library.h"
+#include "hotkeys/hotkey_service.h"
 #include "maintenance/migemo_service.h"
 #include "settings/cryption_service.h"
 #include "settings/setting_service.h"
@@ -143,7 +144,21 @@ bool MainWindowController::RunStartupSteps() {
   // 11.
   const int interval = std::clamp(settings.ClipBoardHistSaveInterval->IntValue, 0, 1440);
   view_.StartAutoSaveTimer(static_cast<std::uint32_t>(interval) * kMinuteMs);
-  // 12. THotKeyService.Init: absent.
+  // 12. The four hotkeys; a setting reset because its hotkey was taken is written at once.
+  if (services_.hotKeys) {
+    HotKeyHandlers handlers;
+    handlers.onMainTab = [this] { OpenMainScreenByHotKey(); };
+    handlers.onSubTab = [this] {
+      if (phase_ != Phase::Running || screen_ == nullptr) return;
+      const Handler handler(*this);
+      screen_->MutableState().FNextWinFlg = 0;
+      screen_->ShowMainScreenTab(false);
+    };
+    handlers.onFifo = [this] { ToggleFifo(); };
+    handlers.onLifo = [this] { ToggleLifo(); };
+    if (services_.hotKeys->Init(std::move(handlers))) settings.WriteSettings();
+    services_.Note(u"init THotKeyService");
+  }
   // 13. Display settings and the layout for the monitor's DPI; the screen is hidden.
   if (screenHost_ != nullptr) {
     screen_ = &screenHost_->CreateMainScreen(services_);
@@ -337,8 +352,15 @@ void MainWindowController::ToggleAlwaysDisplay() {
 }
 // The common frame of the list and data dialogs.
 void MainWindowController::RunDialog(CommandDialog /*dialog*/) {}
-// The hotkey service's pause.
-void MainWindowController::ToggleHotKeys() {}
+void MainWindowController::ToggleHotKeys() {
+  if (!services_.hotKeys) return;
+  if (services_.hotKeys->IsPaused()) {
+    services_.hotKeys->Resume();
+  } else {
+    services_.hotKeys->Pause();
+  }
+  // The tray icon shows the state: absent.
+}
 // FIFO/LIFO mode.
 void MainWindowController::ToggleFifo() {}
 void MainWindowController::ToggleLifo() {}
@@ -346,10 +368,15 @@ void MainWindowController::EnableFifo(bool /*screenCtrl*/) {}
 void MainWindowController::EnableLifo(bool /*screenCtrl*/) {}
 void MainWindowController::FifoFromClipboard() {}
 void MainWindowController::LifoFromClipboard() {}
-// The main-screen hotkey's opening. (While the hotkey service is not part of
-// the program, nothing can pause the hotkeys, so it always may open.)
+// "/cm": what the main-screen hotkey does, and nothing while hotkeys cannot be used.
 void MainWindowController::MainScreenHotKey() {
-  if (screen_ == nullptr) return;
+  if (services_.hotKeys && !services_.hotKeys->CanBeUsed()) return;
+  OpenMainScreenByHotKey();
+}
+
+void MainWindowController::OpenMainScreenByHotKey() {
+  if (phase_ != Phase::Running || screen_ == nullptr) return;
+  const Handler handler(*this);
   const auto& settings = *services_.settings;
   screen_->MutableState().FNextWinFlg = 0;
   constexpr int kNoSubTabHotKey = 4;

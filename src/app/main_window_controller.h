@@ -149,6 +149,7 @@ class MainWindowController final : public ICommandActions {
   void EnableFifo(bool screenCtrl);
   void EnableLifo(bool screenCtrl);
   void HideMainScreen();
+  void OpenMainScreenByHotKey();
 
   Services& services_;
   platform::Platform& platform_;

@@ -61,6 +61,20 @@ inline constexpr std::u16string_view kNoneData = u"(なし)";
 inline constexpr std::u16string_view kItemHotKeysFailed =
     u"いくつかの定型文ホットキーの登録に失敗しました\r\n失敗したホットキーはクリアされました";
 
+// Hotkeys: a refused registration, and the start-up fallbacks of the four
+// hotkeys of the program itself.
+inline constexpr std::u16string_view kHotKeyRegistrationFailed = u"ホットキーの登録に失敗しました";
+inline constexpr std::u16string_view kMainTabHotKeyFallback =
+    u"ホットキーの登録に失敗しました。\r\n「なし」に設定します。設定をご確認ください。";
+inline constexpr std::u16string_view kSubTabHotKeyFallback =
+    u"定型文用のホットキーの登録に失敗しました。\r\n「なし」に設定します。設定をご確認ください。";
+inline constexpr std::u16string_view kFifoHotKeyFallback =
+    u"FIFOモード切り替えのホットキーの登録に失敗しました。\r\n「なし」に設定します。設定をご確認ください。";
+inline constexpr std::u16string_view kLifoHotKeyFallback =
+    u"LIFOモード切り替えのホットキーの登録に失敗しました。\r\n「なし」に設定します。設定をご確認ください。";
+// What the hotkey entry control shows when no hotkey is set.
+inline constexpr std::u16string_view kHotKeyEditNone = u"なし";
+
 // Process start, restart and shut-down.
 inline constexpr std::u16string_view kStartupFailed = u"エラーにより起動できませんでした";
 inline constexpr std::u16string_view kRebootError = u"Reboot Error";

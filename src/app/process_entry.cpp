@@ -36,7 +36,8 @@ int RunZelvarProcess(const ProcessEnvironment& environment, std::span<const std:
     // 8. Fixed formats: nothing to set.
     // 9.
     Services services(
-        ServiceEnvironment{platform, environment.libraries, environment.clipboardListeners, programFilePath},
+        ServiceEnvironment{platform, environment.libraries, environment.clipboardListeners, programFilePath,
+                           environment.hotKeyRegistrar, environment.keySender},
         environment.observer);
     // 10.
     exitCode = application.Run(services);

@@ -45,6 +45,9 @@ struct ProcessEnvironment {
   platform::IClipboardListenerFactory& clipboardListeners;
   // Called with every service step (tests).
   ServiceStepObserver observer;
+  // The system's hotkeys and synthesised keys (none: no hotkey service).
+  IHotKeyRegistrar* hotKeyRegistrar = nullptr;
+  IKeySender* keySender = nullptr;
 };
 
 // args: the command-line arguments without the program file. Returns the

@@ -3,6 +3,7 @@
 #include "app/file_utils.h"
 #include "capture/clipboard_update_service.h"
 #include "data/clipboard_history_service.h"
+#include "hotkeys/hotkey_service.h"
 #include "maintenance/migemo_service.h"
 #include "settings/cryption_service.h"
 #include "settings/setting_service.h"
@@ -29,12 +30,20 @@ Services::Services(const ServiceEnvironment& environment, ServiceStepObserver ob
   Note(u"create TSettingService");
   migemo = std::make_unique<TMigemoService>(platform, *settings, programFolder, libraries);
   Note(u"create TMigemoService");
-  // 3 TTaskTrayService, 4 THotKeyService, 5 TToolTipsService: absent.
+  // 3 TTaskTrayService: absent.
+  IHotKeyRegistrar* registrar = environment.hotKeyRegistrar;
+  if (registrar != nullptr && environment.keySender != nullptr) {
+    hotKeys = std::make_unique<THotKeyService>(platform, *settings, *registrar, *environment.keySender);
+    Note(u"create THotKeyService");
+  } else {
+    registrar = &noHotKeys_;
+  }
+  // 5 TToolTipsService: absent.
   cryption = std::make_unique<TCryptionService>(platform, *settings);
   Note(u"create TCryptionService");
   // 7 TWindowWatchService, 8 TExcludeTextService, 9 TTextFormattingService: absent.
   history =
-      std::make_unique<TClipBoardHistoryService>(platform, *settings, noHotKeys_, migemo.get(), historyClipboard_);
+      std::make_unique<TClipBoardHistoryService>(platform, *settings, *registrar, migemo.get(), historyClipboard_);
   // The history's item files are read and written plain or encrypted through the encryption service.
   history->SetCryptionService(*cryption);
   Note(u"create TClipBoardHistoryService");
@@ -58,7 +67,9 @@ void Services::Release() {
     Note(std::u16string(u"release ") + std::u16string(name));
   };
   release(migemo, u"TMigemoService");
-  // Tray icon, hotkeys, tooltips: absent.
+  // Tray icon: absent.
+  release(hotKeys, u"THotKeyService");
+  // Tooltips: absent.
   release(cryption, u"TCryptionService");
   // Watched windows, exclusion patterns, formatting rules: absent.
   release(history, u"TClipBoardHistoryService");

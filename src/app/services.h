@@ -6,9 +6,10 @@
 // The program has fifteen service places. A place whose feature is not part of
 // the program yet has no member here; its start-up and shut-down steps are
 // left out where they would stand, each with a comment naming the place.
-//   present:  1 TSettingService, 2 TMigemoService, 6 TCryptionService,
+//   present:  1 TSettingService, 2 TMigemoService, 4 THotKeyService (when the
+//             environment brings the system's hotkeys), 6 TCryptionService,
 //             10 TClipBoardHistoryService, 13 TClipBoardUpdateService
-//   absent:   3 TTaskTrayService, 4 THotKeyService, 5 TToolTipsService,
+//   absent:   3 TTaskTrayService, 5 TToolTipsService,
 //             7 TWindowWatchService, 8 TExcludeTextService, 9 TTextFormattingService,
 //             11 TSnippetService, 12 TFifoLifoService, 14 TBackupService, 15 TVersionService
 //
@@ -22,12 +23,14 @@
 
 #include "capture/clipboard_update_ctrl.h"
 #include "hotkeys/hotkey_registrar.h"
+#include "hotkeys/key_sender.h"
 #include "platform/platform.h"
 
 namespace zelvar {
 
 class TSettingService;
 class TMigemoService;
+class THotKeyService;
 class TCryptionService;
 class TClipBoardHistoryService;
 class TClipBoardUpdateService;
@@ -38,6 +41,10 @@ struct ServiceEnvironment {
   platform::ILibraryLoader& libraries;
   platform::IClipboardListenerFactory& clipboardListeners;
   std::u16string programFilePath;  // full path of the program file
+  // The system's hotkeys and synthesised keys. Without them the program has
+  // no hotkey service and no item can get a hotkey.
+  IHotKeyRegistrar* hotKeyRegistrar = nullptr;
+  IKeySender* keySender = nullptr;
 };
 
 // Start-up and shut-down report every creation, Init and release here, as a
@@ -54,9 +61,8 @@ class ClipboardWriterSlot final : public IClipBoardTextWriter {
   IClipBoardTextWriter* target = nullptr;
 };
 
-// Items of the history have no hotkeys. Until the hotkey service exists,
-// nothing can register one: every request is refused, as the system refuses
-// a taken combination.
+// Without the system's hotkeys nothing can register one: every request is
+// refused, as the system refuses a taken combination.
 class NoItemHotKeys final : public IHotKeyRegistrar {
  public:
   std::unique_ptr<IHotKeyRegistration> Register(int id, unsigned modifiers, unsigned virtualKey,
@@ -85,6 +91,7 @@ class Services {
 
   std::unique_ptr<TSettingService> settings;                 // 1
   std::unique_ptr<TMigemoService> migemo;                    // 2
+  std::unique_ptr<THotKeyService> hotKeys;                   // 4
   std::unique_ptr<TCryptionService> cryption;                // 6
   std::unique_ptr<TClipBoardHistoryService> history;         // 10
   std::unique_ptr<TClipBoardUpdateService> clipboardUpdate;  // 13

@@ -128,6 +128,7 @@ unsigned GetModifierKey(std::u16string_view hotKeyString) {
   unsigned mask = 0;
   if (Contains(hotKeyString, u"Shift")) mask |= kModShift;
   if (Contains(hotKeyString, u"Alt")) mask |= kModAlt;
+  if (Contains(hotKeyString, u"Win")) mask |= kModWin;
   if (Contains(hotKeyString, u"Ctrl")) mask |= kModCtrl;
   return mask;
 }

@@ -61,8 +61,8 @@ std::uint16_t TextToHotKey(std::u16string_view text, const KeyLayoutNames& layou
 inline std::uint8_t HotKeyToVirtualKey(std::uint16_t hotKey) { return static_cast<std::uint8_t>(hotKey & 0xFF); }
 
 // The modifier mask of a full hotkey text, by case-sensitive substring tests:
-// "Shift" 4, "Alt" 1, "Ctrl" 2. "Win" is not looked at: snippet and rule
-// hotkeys are registered without it.
+// "Shift" 4, "Alt" 1, "Win" 8, "Ctrl" 2. Win counts: a snippet hotkey
+// Win+Ctrl+A registered as Ctrl+A would take a combination the user never chose.
 unsigned GetModifierKey(std::u16string_view hotKeyString);
 
 // The modifier mask of a stored modifier text ("Ctrl+Alt"): "Shift" 4,

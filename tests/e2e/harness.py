@@ -271,16 +271,18 @@ class WineSession:
             # it, also after a prefix creation that was cut short.
             self._shell('zelvar_wine_stop "$1"', str(self.wine_dir), timeout=60)
 
-    def press_keys(self, *keys: str) -> None:
+    def press_keys(self, *keys: str, delay_ms: int = 30) -> float:
         """Types keys (xdotool names: "2", "Escape", "Next") as the user would:
         into the virtual desktop, which must have the X focus for Wine to pass
-        them to its foreground window."""
+        them to its foreground window. Returns when the typing started (epoch seconds)."""
         found = run(["xdotool", "search", "--name", f"^{DESKTOP_NAME} - Wine desktop$"], env=self.env)
         ids = found.stdout.decode().split()
         if not ids:
             raise HarnessError("the Wine desktop's X window was not found")
         assert run(["xdotool", "windowfocus", "--sync", ids[0]], env=self.env, timeout=10).returncode == 0
-        assert run(["xdotool", "key", "--delay", "30", *keys], env=self.env, timeout=10).returncode == 0
+        started = time.time()
+        assert run(["xdotool", "key", "--delay", str(delay_ms), *keys], env=self.env, timeout=10).returncode == 0
+        return started
 
     def wine(self, *args: str, timeout: float = COMMAND_TIMEOUT, check: bool = False,
              cwd: Path | None = None) -> subprocess.CompletedProcess:

@@ -21,6 +21,13 @@
 //   edit-window <title>                hosts a window with a multi-line edit until it is
 //                                      closed; then its text goes to --out
 //   get-window-text <window>           the text of the window's edit control (or its own)
+//   wait-visible <window> <timeout-ms> waits until the window is visible; prints that moment
+//                                      (wall clock, Unix epoch milliseconds)
+//   wait-edit-text <window> <timeout-ms> --text <text>
+//                                      waits until the window's edit control holds the text;
+//                                      prints that moment as wait-visible does
+//   hold-hotkey <modifiers> <vk>       registers that hotkey and keeps it, with a hidden
+//                                      window of class ZelvarE2EHotKeyHolder, until closed
 //   foreground                         prints the foreground, active and focus windows
 //   children <window>                  one JSON object a line per child window, in z-order:
 //                                      class, text, visible, rect in the parent's client area
@@ -576,6 +583,41 @@ int RunIdle() {
   return 0;
 }
 
+// Holds a system-wide hotkey, as another program that got there first would,
+// until its window (class ZelvarE2EHotKeyHolder) is closed. The window exists
+// only once the hotkey is registered.
+int RunHoldHotKey(UINT modifiers, UINT virtualKey) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = &IdleProcedure;
+  wc.hInstance = instance;
+  wc.lpszClassName = L"ZelvarE2EHotKeyHolderSetup";
+  if (RegisterClassExW(&wc) == 0) {
+    Error(L"hold-hotkey: cannot register its window class");
+    return 1;
+  }
+  const HWND setup = CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                     instance, nullptr);
+  if (setup == nullptr || !RegisterHotKey(setup, 1, modifiers | MOD_NOREPEAT, virtualKey)) {
+    Error(L"hold-hotkey: the hotkey could not be registered");
+    return 1;
+  }
+  wc.lpszClassName = L"ZelvarE2EHotKeyHolder";
+  if (RegisterClassExW(&wc) == 0 ||
+      CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
+                      nullptr) == nullptr) {
+    Error(L"hold-hotkey: cannot create its window");
+    return 1;
+  }
+  MSG msg{};
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    DispatchMessageW(&msg);
+  }
+  UnregisterHotKey(setup, 1);
+  return 0;
+}
+
 std::optional<std::vector<unsigned char>> ParseHex(std::wstring_view hex) {
   std::vector<unsigned char> bytes;
   int high = -1;
@@ -851,6 +893,49 @@ int Run(const std::vector<std::wstring>& args, const Options& options, Output& o
     }
     out.Append(ToUtf8(*text));
     return 0;
+  }
+  if ((command == L"wait-visible" || command == L"wait-edit-text") && n == 3) {
+    // Polls every millisecond and prints the wall-clock time (Unix epoch, ms)
+    // at which the window became visible or its edit control got the text.
+    const auto timeout = ParseNumber(args[2]);
+    if (!timeout) {
+      return Usage(command + L": timeout is not a number");
+    }
+    const HWND hwnd = need_window(1);
+    if (hwnd == nullptr) {
+      return 1;
+    }
+    const HWND edit = FindWindowExW(hwnd, nullptr, L"EDIT", nullptr);
+    const ULONGLONG deadline = GetTickCount64() + *timeout;
+    for (;;) {
+      bool reached = false;
+      if (command == L"wait-visible") {
+        reached = IsWindowVisible(hwnd) != FALSE;
+      } else {
+        const auto text = WindowText(edit != nullptr ? edit : hwnd, options.timeout);
+        reached = text && *text == options.text;
+      }
+      if (reached) {
+        FILETIME now{};
+        GetSystemTimePreciseAsFileTime(&now);
+        const ULONGLONG ticks = (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+        out.Line(std::to_string((ticks - 116444736000000000ULL) / 10000ULL));
+        return 0;
+      }
+      if (GetTickCount64() >= deadline) {
+        Error(command + L": not reached in time");
+        return 1;
+      }
+      Sleep(1);
+    }
+  }
+  if (command == L"hold-hotkey" && n == 3) {
+    const auto modifiers = ParseNumber(args[1]);
+    const auto key = ParseNumber(args[2]);
+    if (!modifiers || !key) {
+      return Usage(L"hold-hotkey: modifiers and key must be numbers");
+    }
+    return RunHoldHotKey(static_cast<UINT>(*modifiers), static_cast<UINT>(*key));
   }
   if (command == L"foreground" && n == 1) {
     GUITHREADINFO info{};

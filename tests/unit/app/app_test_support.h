@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,7 +15,9 @@
 #include "app/main_window_controller.h"
 #include "app/services.h"
 #include "base/text.h"
+#include "data/clip_test_support.h"
 #include "data/clipboard_history_service.h"
+#include "hotkeys/key_sender.h"
 #include "platform/sim/sim_library_loader.h"
 #include "platform/sim/sim_platform.h"
 #include "settings/setting_service.h"
@@ -108,6 +111,18 @@ class ScriptedPasswordPrompt : public IPasswordPrompt {
   int shown = 0;
 };
 
+// Key events the program synthesises, as "vk down" / "vk up" in hexadecimal.
+class RecordingKeySender final : public IKeySender {
+ public:
+  void SendKey(std::uint8_t virtualKey, std::uint16_t /*scanCode*/, bool keyUp, bool /*extended*/) override {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02X %s", virtualKey, keyUp ? "up" : "down");
+    events.emplace_back(text);
+  }
+  std::uint16_t ScanCodeOf(std::uint8_t virtualKey) override { return virtualKey; }
+  std::vector<std::string> events;
+};
+
 class SimApp {
  public:
   SimApp() {
@@ -133,7 +148,8 @@ class SimApp {
   // Creates the services (as the process entry does) and the controller.
   void Create() {
     services =
-        std::make_unique<Services>(ServiceEnvironment{platform, libraries, listeners, platform.shell.programFilePath},
+        std::make_unique<Services>(ServiceEnvironment{platform, libraries, listeners, platform.shell.programFilePath,
+                                                      &hotKeys, &keys},
                                    [this](std::u16string_view step) {
                                      steps.push_back(Utf16ToUtf8(step));
                                      if (onStep) onStep(steps.back());
@@ -180,6 +196,8 @@ class SimApp {
   RecordingView view{platform.messages};
   ScriptedPasswordPrompt prompt;
   IMainScreenHost* screenHost = nullptr;  // none: the program runs without its main screen
+  FakeHotKeys hotKeys;                    // the system's hotkeys
+  RecordingKeySender keys;
   std::vector<std::string> steps;
   // Runs at each step, while it happens.
   std::function<void(const std::string&)> onStep;

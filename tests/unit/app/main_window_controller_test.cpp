@@ -23,16 +23,19 @@ using testing::SimApp;
 using Phase = MainWindowController::Phase;
 using Steps = std::vector<std::string>;
 
-const Steps kCreation = {"create TSettingService", "create TMigemoService", "create TCryptionService",
+const Steps kCreation = {"create TSettingService", "create TMigemoService", "create THotKeyService",
+                         "create TCryptionService",
                          "create TClipBoardHistoryService", "create TClipBoardUpdateService"};
 const Steps kStartup = {"read settings",
                         "load hook library",
                         "password checked",
                         "init TMigemoService",
                         "init TClipBoardHistoryService",
-                        "init TClipBoardUpdateService"};
+                        "init TClipBoardUpdateService",
+                        "init THotKeyService"};
 const Steps kRelease = {"unload hook library",
                         "release TMigemoService",
+                        "release THotKeyService",
                         "release TCryptionService",
                         "release TClipBoardHistoryService",
                         "release TClipBoardUpdateService",
@@ -444,8 +447,8 @@ std::ptrdiff_t IndexOf(const Steps& steps, std::string_view step) {
 }
 
 TEST(MainWindowScreen, CommandsOpenChooseAndPinTheScreenAndItGoesBeforeTheServices) {
+  FakeScreenHost host;  // outlives the program, which takes its screen down at the end
   SimApp app;
-  FakeScreenHost host;
   app.screenHost = &host;
   app.WriteSettings([](TSettingService& s) { s.ClipBoardListDispCount->IntValue = 2; });
   ASSERT_TRUE(app.Start());
@@ -491,6 +494,44 @@ TEST(MainWindowScreen, CommandsOpenChooseAndPinTheScreenAndItGoesBeforeTheServic
   EXPECT_EQ(host.screen, nullptr);
   EXPECT_LT(IndexOf(app.steps, "destroy main screen"), IndexOf(app.steps, "release TClipBoardHistoryService"));
   EXPECT_LT(IndexOf(app.steps, "init TClipBoardUpdateService"), IndexOf(app.steps, "create main screen"));
+}
+
+TEST(MainWindowScreen, DoubleCtrlOpensTheScreenAndPausedHotKeysPassTheKeystrokeOn) {
+  FakeScreenHost host;  // outlives the program, which takes its screen down at the end
+  SimApp app;
+  app.screenHost = &host;
+  app.WriteSettings([](TSettingService& s) {
+    s.HotkeyMainScreenType->IntValue = 1;  // Ctrl pressed twice
+    s.HotKeyTwicePressInterval->IntValue = 500;
+  });
+  ASSERT_TRUE(app.Start());
+  ASSERT_EQ(app.hotKeys.live.count(3755), 1u);
+  EXPECT_EQ(app.hotKeys.live.at(3755).modifiers, 2u);
+  EXPECT_EQ(app.hotKeys.live.at(3755).virtualKey, 0u);
+
+  app.Pass(1000);
+  app.hotKeys.Fire(3755);
+  EXPECT_FALSE(host.view.showing);
+  app.Pass(300);
+  app.hotKeys.Fire(3755);
+  EXPECT_TRUE(host.view.showing);
+  app.controller->MainScreen()->HideMainScreen();
+
+  // Paused: the presses reach the application in front, the screen stays shut, and so does "/cm".
+  WireRunningCopy(app);
+  SecondStart(app, {u"/hs"});
+  app.Pass(1000);
+  app.hotKeys.Fire(3755);
+  app.Pass(200);
+  app.hotKeys.Fire(3755);
+  EXPECT_FALSE(host.view.showing);
+  EXPECT_EQ(app.keys.events, (std::vector<std::string>{"11 down", "11 up", "11 down", "11 up"}));
+  SecondStart(app, {u"/cm"});
+  EXPECT_FALSE(host.view.showing);
+
+  SecondStart(app, {u"/hs"});
+  SecondStart(app, {u"/cm"});
+  EXPECT_TRUE(host.view.showing);
 }
 
 }  // namespace

@@ -397,7 +397,7 @@ TEST_F(StoreTest, ItemHotKeysAreParsedRegisteredAndRefused) {
   } cases[] = {
       {u"Ctrl+Shift+F5", true, kModCtrl | kModShift, 116},
       {u"Alt+A", true, kModAlt, 'A'},
-      {u"Win+Ctrl+Del", true, kModCtrl, 46},  // "Win" is not registered for items
+      {u"Win+Ctrl+Del", true, kModWin | kModCtrl, 46},  // Win is registered too, never dropped
       {u"F5", false, 0, 0},                   // no modifier
       {u"Ctrl+Shift", false, 0, 0},           // the key is itself a modifier
       {u"Shift+Alt", false, 0, 0},

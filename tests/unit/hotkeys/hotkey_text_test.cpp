@@ -66,12 +66,13 @@ TEST(HotKeyText, ModifierMasks) {
     std::u16string_view text;
     unsigned full, stored;
   } cases[] = {
-      // full hotkey texts: case-sensitive substrings, Win not looked at; stored
-      // modifier texts: Win counts, and none at all means Ctrl.
+      // full hotkey texts: case-sensitive substrings; stored modifier texts:
+      // the same, and none at all means Ctrl.
       {u"Ctrl+Shift+F5", kModCtrl | kModShift, kModCtrl | kModShift},
       {u"Shift+Alt+Ctrl+X", kModShift | kModAlt | kModCtrl, kModShift | kModAlt | kModCtrl},
-      {u"Alt+Win", kModAlt, kModAlt | kModWin},
-      {u"Win+A", 0, kModWin},
+      {u"Alt+Win", kModAlt | kModWin, kModAlt | kModWin},
+      {u"Win+Ctrl+A", kModWin | kModCtrl, kModWin | kModCtrl},
+      {u"Win+A", kModWin, kModWin},
       {u"ctrl+a", 0, kModCtrl},
       {u"", 0, kModCtrl},
   };

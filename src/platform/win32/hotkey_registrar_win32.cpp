@@ -1,0 +1,215 @@
+#include "platform/win32/hotkey_registrar_win32.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/messages.h"
+#include "hotkeys/hotkey_text.h"
+#include "hotkeys/key_sender.h"
+#include "hotkeys/modifier_taps.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/system_error.h"
+#include "platform/win32/wide_text.h"
+
+namespace zelvar::platform::win32 {
+namespace {
+
+constexpr wchar_t kHotKeyWindowClass[] = L"ZelvarHotKeyWindow";
+// Posted by the keyboard hook to the window of a single-modifier registration.
+constexpr UINT kModifierTapMessage = WM_APP + 0x4B;
+
+struct HookTraits {
+  using Value = HHOOK;
+  static Value Invalid() noexcept { return nullptr; }
+  static bool IsValid(Value v) noexcept { return v != nullptr; }
+  static void Release(Value v) noexcept { ::UnhookWindowsHookEx(v); }
+};
+using UniqueHook = UniqueResource<HookTraits>;
+
+using ErrorSink = std::function<void(const std::exception&)>;
+
+void Report(const ErrorSink& onError, const std::exception& error) {
+  if (onError) {
+    onError(error);
+    return;
+  }
+  const std::wstring text = ToWide(ErrorText(error));
+  const std::wstring title = ToWide(msg::kAppTitle);
+  ::MessageBoxW(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+}
+
+// The part every registration shares: a message-only window that carries the
+// registration and runs the callback.
+class HotKeyWindow : public IHotKeyRegistration {
+ public:
+  HotKeyWindow(int id, std::function<void()> onHotKey, ErrorSink onError)
+      : id_(id), onHotKey_(std::move(onHotKey)), onError_(std::move(onError)) {
+    RegisterWindowClass();
+    // Named after the identifier, so a test (or a person with a window spy)
+    // can find the window of one hotkey.
+    const std::wstring name = std::to_wstring(id);
+    window_.reset(::CreateWindowExW(0, kHotKeyWindowClass, name.c_str(), 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    ::GetModuleHandleW(nullptr), nullptr));
+    if (!window_) ThrowLastError();
+    ::SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  ~HotKeyWindow() override {
+    // A message still queued for the window must not reach a freed object.
+    if (window_) ::SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
+  }
+  HotKeyWindow(const HotKeyWindow&) = delete;
+  HotKeyWindow& operator=(const HotKeyWindow&) = delete;
+
+  HWND window() const { return window_.get(); }
+  int id() const { return id_; }
+
+  // The callback may end this registration (a pass-through takes the hotkey
+  // off and registers a new one): nothing of `this` is touched after it.
+  void Fire() {
+    const auto onHotKey = onHotKey_;
+    const auto onError = onError_;
+    try {
+      onHotKey();
+    } catch (const std::exception& e) {
+      Report(onError, e);
+    }
+  }
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<HotKeyWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self != nullptr) {
+      if (message == WM_HOTKEY) {
+        if (static_cast<int>(wParam) == self->id_) self->Fire();
+        return 0;
+      }
+      if (message == kModifierTapMessage) {
+        self->Fire();
+        return 0;
+      }
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+  }
+
+  static void RegisterWindowClass() {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = &Procedure;
+    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = kHotKeyWindowClass;
+    if (::RegisterClassExW(&windowClass) == 0) {
+      const DWORD error = ::GetLastError();
+      if (error != ERROR_CLASS_ALREADY_EXISTS) ThrowSystemError(error);
+    }
+  }
+
+  int id_;
+  std::function<void()> onHotKey_;
+  ErrorSink onError_;
+  UniqueWindow window_;
+};
+
+class SystemHotKey final : public HotKeyWindow {
+ public:
+  SystemHotKey(int id, unsigned modifiers, unsigned virtualKey, std::function<void()> onHotKey, ErrorSink onError)
+      : HotKeyWindow(id, std::move(onHotKey), std::move(onError)) {
+    if (!::RegisterHotKey(window(), id, modifiers, virtualKey)) {
+      throw HotKeyRegistrationError(SystemMessage(::GetLastError()));
+    }
+  }
+  ~SystemHotKey() override { ::UnregisterHotKey(window(), id()); }
+  SystemHotKey(const SystemHotKey&) = delete;
+  SystemHotKey& operator=(const SystemHotKey&) = delete;
+};
+
+// The low-level keyboard hook and what it watches. One per process: the hook
+// procedure gets no context pointer, and a single hook serves every
+// single-modifier registration. Only the user-interface thread touches it (the
+// hook runs in that thread's message processing).
+struct TapWatch {
+  UniqueHook hook;
+  ModifierTaps taps;
+  struct Target {
+    std::uint8_t modifier;  // kVkShift, kVkControl or kVkMenu
+    HWND window;
+  };
+  std::vector<Target> targets;
+};
+
+TapWatch& Watch() {
+  static TapWatch watch;
+  return watch;
+}
+
+LRESULT CALLBACK LowLevelKeyboardProcedure(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION) {
+    const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+    const bool up = wParam == WM_KEYUP || wParam == WM_SYSKEYUP;
+    const bool own = key->dwExtraInfo == kOwnKeyInputMarker;
+    auto& watch = Watch();
+    if (const auto tap = watch.taps.OnKey(static_cast<std::uint8_t>(key->vkCode & 0xFF), up, own); tap != 0) {
+      for (const auto& target : watch.targets)
+        if (target.modifier == tap) ::PostMessageW(target.window, kModifierTapMessage, 0, 0);
+    }
+  }
+  // Every key goes on: the hook only listens.
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+std::uint8_t ModifierKeyOf(unsigned modifiers) {
+  switch (modifiers) {
+    case kModCtrl:
+      return kVkControl;
+    case kModShift:
+      return kVkShift;
+    case kModAlt:
+      return kVkMenu;
+    default:
+      return 0;
+  }
+}
+
+class ModifierTapHotKey final : public HotKeyWindow {
+ public:
+  ModifierTapHotKey(int id, std::uint8_t modifier, std::function<void()> onHotKey, ErrorSink onError)
+      : HotKeyWindow(id, std::move(onHotKey), std::move(onError)) {
+    auto& watch = Watch();
+    // Like a taken combination: two owners of one modifier's taps would both act.
+    const bool taken = std::any_of(watch.targets.begin(), watch.targets.end(),
+                                   [&](const TapWatch::Target& t) { return t.modifier == modifier; });
+    if (taken) throw HotKeyRegistrationError(SystemMessage(ERROR_HOTKEY_ALREADY_REGISTERED));
+    if (!watch.hook) {
+      watch.hook.reset(::SetWindowsHookExW(WH_KEYBOARD_LL, &LowLevelKeyboardProcedure, ::GetModuleHandleW(nullptr), 0));
+      if (!watch.hook) throw HotKeyRegistrationError(SystemMessage(::GetLastError()));
+      // Keys released while nobody watched would otherwise stay "down".
+      watch.taps.Reset();
+    }
+    watch.targets.push_back({modifier, window()});
+  }
+  ~ModifierTapHotKey() override {
+    auto& watch = Watch();
+    std::erase_if(watch.targets, [this](const TapWatch::Target& t) { return t.window == window(); });
+    if (watch.targets.empty()) watch.hook.reset();
+  }
+  ModifierTapHotKey(const ModifierTapHotKey&) = delete;
+  ModifierTapHotKey& operator=(const ModifierTapHotKey&) = delete;
+};
+
+}  // namespace
+
+Win32HotKeyRegistrar::Win32HotKeyRegistrar(std::function<void(const std::exception&)> onError)
+    : onError_(std::move(onError)) {}
+
+std::unique_ptr<IHotKeyRegistration> Win32HotKeyRegistrar::Register(int id, unsigned modifiers, unsigned virtualKey,
+                                                                    std::function<void()> onHotKey) {
+  if (virtualKey == 0) {
+    if (const auto modifier = ModifierKeyOf(modifiers); modifier != 0)
+      return std::make_unique<ModifierTapHotKey>(id, modifier, std::move(onHotKey), onError_);
+  }
+  return std::make_unique<SystemHotKey>(id, modifiers, virtualKey, std::move(onHotKey), onError_);
+}
+
+}  // namespace zelvar::platform::win32
