@@ -77,7 +77,8 @@ def test_double_ctrl_and_a_row_key_paste_into_the_window_in_front(zelvar, wine, 
         wait_until(lambda: focus(wine) == target, SCREEN_TIMEOUT, "the focus back on the edit control")
 
     figures = {"double_ctrl_to_visible_ms": round(statistics.median(opened) * 1000),
-               "row_key_to_pasted_ms": round(statistics.median(pasted) * 1000), "runs": len(opened)}
+               "row_key_to_pasted_ms": round(statistics.median(pasted) * 1000),
+               "runs": len(opened)}
     artifacts_dir().mkdir(parents=True, exist_ok=True)
     (artifacts_dir() / "paste_timings.json").write_text(json.dumps(figures, indent=2))
     print(f"\npaste timings (median of {len(opened)}): {figures}")
