@@ -12,7 +12,7 @@ from pathlib import Path
 from xml.etree import ElementTree
 
 from actions import HistoryFile, copy_from_windows
-from harness import COMMAND_TIMEOUT, REPO_ROOT, parse_hwnd, wait_until
+from harness import COMMAND_TIMEOUT, REPO_ROOT, parse_hwnd, wait_until, windows_path
 from program_files import read_plain_history, write_settings
 
 SCREEN_TIMEOUT = 15.0
@@ -43,16 +43,36 @@ def start_with_history(zelvar, wine, program_dir, tmp_path, **settings):
         history.wait_for(lambda: read_plain_history(program_dir)[:1], [text], f"the copy {text!r}")
 
 
-def wait_visible(wine, hwnd: int) -> float:
-    """Waits until the window shows; returns when it did (epoch seconds)."""
-    out = wine.helper("wait-visible", hex(hwnd), str(int(SCREEN_TIMEOUT * 1000)), timeout=SCREEN_TIMEOUT + COMMAND_TIMEOUT)
-    return int(out.strip()) / 1000.0
+class Watch:
+    """A helper inside Wine that polls every millisecond for the window to show,
+    or for its edit control to hold a text, and notes the moment (epoch ms).
+    Started before the keys are pressed, so the moment is not the helper's own
+    start-up time."""
+
+    def __init__(self, wine, folder: Path, command: str, hwnd: int, *extra: str):
+        self.wine = wine
+        self.ready = folder / "watch-ready.txt"
+        self.out = folder / "watch-out.txt"
+        for path in (self.ready, self.out):
+            path.unlink(missing_ok=True)
+        self.process = wine.spawn([str(wine.helper_exe), command, hex(hwnd), str(int(SCREEN_TIMEOUT * 1000)), *extra,
+                                   "--ready", windows_path(self.ready), "--out", windows_path(self.out)],
+                                  folder / "watch.log")
+        wait_until(self.ready.exists, COMMAND_TIMEOUT, f"the {command} watcher to start")
+
+    def moment(self) -> float:
+        """Waits for the watcher's verdict; returns the moment in epoch seconds."""
+        assert self.process.wait(timeout=SCREEN_TIMEOUT + COMMAND_TIMEOUT) == 0, "the watched change never came"
+        return int(self.out.read_text().strip()) / 1000.0
 
 
-def wait_edit_text(wine, hwnd: int, text: str) -> float:
-    out = wine.helper("wait-edit-text", hex(hwnd), str(int(SCREEN_TIMEOUT * 1000)), "--text", text,
-                      timeout=SCREEN_TIMEOUT + COMMAND_TIMEOUT)
-    return int(out.strip()) / 1000.0
+def wait_visible(wine, hwnd: int) -> None:
+    wine.helper("wait-visible", hex(hwnd), str(int(SCREEN_TIMEOUT * 1000)), timeout=SCREEN_TIMEOUT + COMMAND_TIMEOUT)
+
+
+def wait_edit_text(wine, hwnd: int, text: str) -> None:
+    wine.helper("wait-edit-text", hex(hwnd), str(int(SCREEN_TIMEOUT * 1000)), "--text", text,
+                timeout=SCREEN_TIMEOUT + COMMAND_TIMEOUT)
 
 
 def test_double_ctrl_and_a_row_key_paste_into_the_window_in_front(zelvar, wine, program_dir, tmp_path):
@@ -66,13 +86,15 @@ def test_double_ctrl_and_a_row_key_paste_into_the_window_in_front(zelvar, wine, 
     expected = ""
     history = list(TEXTS)
     for _ in range(10):
+        watch = Watch(wine, tmp_path, "wait-visible", screen)
         pressed = wine.press_keys("Control_L", "Control_L")
-        opened.append(wait_visible(wine, screen) - pressed)
+        opened.append(watch.moment() - pressed)
         # Row 2 is pasted, and a chosen item comes back to the top of the history.
         expected += history[1]
         history.insert(0, history.pop(1))
+        watch = Watch(wine, tmp_path, "wait-edit-text", editor.hwnd, "--text", expected)
         pressed = wine.press_keys("2")
-        pasted.append(wait_edit_text(wine, editor.hwnd, expected) - pressed)
+        pasted.append(watch.moment() - pressed)
         wait_until(lambda: not wine.window_info(screen).visible, SCREEN_TIMEOUT, "the screen to hide")
         wait_until(lambda: focus(wine) == target, SCREEN_TIMEOUT, "the focus back on the edit control")
 

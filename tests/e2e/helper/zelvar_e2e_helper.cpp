@@ -46,7 +46,8 @@
 //                      for edit-window, the file that receives the edit's text
 //   --timeout <ms>     time limit of send and copydata (default 5000)
 //   --wparam <window>  wParam of copydata (default 0)
-//   --text <text>      initial text of edit-window
+//   --text <text>      initial text of edit-window; the text wait-edit-text waits for
+//   --ready <file>     wait-visible and wait-edit-text write this file once they poll
 // Exit code: 0 success, 1 not found / failed / timed out, 2 wrong usage.
 
 // windows.h first: the shell header builds on it.
@@ -687,6 +688,7 @@ void EnvInfo(Output& out) {
 
 struct Options {
   std::wstring out_file;
+  std::wstring ready_file;
   DWORD timeout = 5000;
   WPARAM copydata_wparam = 0;
   std::wstring text;
@@ -907,6 +909,11 @@ int Run(const std::vector<std::wstring>& args, const Options& options, Output& o
     }
     const HWND edit = FindWindowExW(hwnd, nullptr, L"EDIT", nullptr);
     const ULONGLONG deadline = GetTickCount64() + *timeout;
+    // Tells the caller that the polling runs, so it may act and time the result.
+    if (!options.ready_file.empty() && !Output::WriteAtomically(options.ready_file, "polling")) {
+      Error(command + L": cannot write the ready file");
+      return 1;
+    }
     for (;;) {
       bool reached = false;
       if (command == L"wait-visible") {
@@ -1019,6 +1026,8 @@ int wmain(int argc, wchar_t** argv) {
       options.out_file = argv[++i];
     } else if (arg == L"--text" && has_value) {
       options.text = argv[++i];
+    } else if (arg == L"--ready" && has_value) {
+      options.ready_file = argv[++i];
     } else if (arg == L"--timeout" && has_value) {
       const auto value = ParseNumber(argv[++i]);
       if (!value) {
