@@ -1,6 +1,7 @@
 #include "settings/cryption.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "app/file_utils.h"
 #include "app/messages.h"
@@ -66,9 +67,15 @@ std::vector<std::uint8_t> EncryptText(std::u16string_view text, const CryptionKe
 }
 
 std::u16string DecryptText(std::span<const std::uint8_t> bytes, const CryptionKey& key) {
-  WipedBytes plain{std::vector<std::uint8_t>(bytes.size() & ~std::size_t{1})};
-  ApplyKeyStream(bytes.first(plain.bytes.size()), plain.bytes, key);
-  return LeBytesToUtf16(plain.bytes.data(), plain.bytes.size());
+  // The key stream is applied straight into the text's own storage: the plain
+  // text then exists once, in the result, and no other copy needs wiping.
+  std::u16string text(bytes.size() / 2, u'\0');
+  const std::span<std::uint8_t> plain(reinterpret_cast<std::uint8_t*>(text.data()), text.size() * 2);
+  ApplyKeyStream(bytes.first(plain.size()), plain, key);
+  if constexpr (std::endian::native == std::endian::big) {
+    for (char16_t& unit : text) unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
+  }
+  return text;
 }
 
 TCryption::~TCryption() { WipeSecret(passwd_.data(), passwd_.size() * sizeof(char16_t)); }
