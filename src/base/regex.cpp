@@ -4,7 +4,9 @@
 // second of work at most) and raises an error instead of freezing the program.
 #define BOOST_REGEX_MAX_STATE_COUNT 20000000
 #include <boost/regex.hpp>
+#include <limits>
 
+#include "base/regex_prefilter.h"
 #include "base/text.h"
 
 namespace zelvar {
@@ -71,10 +73,65 @@ std::u16string FromWide(std::wstring_view w) {
 
 [[noreturn]] void Fail(const std::exception& e) { throw RegexError(Utf8ToUtf16(e.what())); }
 
+// The UTF-16 unit a wide character begins with.
+char16_t FirstUnit(wchar_t w) {
+  const auto c = static_cast<char32_t>(w);
+  if (!kWideIsUtf16 && c >= 0x10000 && c <= 0x10FFFF) return static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+  return static_cast<char16_t>(c);
+}
+
+std::uint64_t SaturatingTimes(std::uint64_t a, std::uint64_t b) {
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  return a != 0 && b > kMax / a ? kMax : a * b;
+}
+
+// How many steps the engine allows one search over `length` units before it
+// gives up as too complex, worked out as Boost.Regex 1.81 does
+// (estimate_max_state_count): the larger of S*S*N + 100000 and
+// min(N*N + 100000, BOOST_REGEX_MAX_STATE_COUNT), S being the length of the
+// pattern; only the cap when a product would overflow.
+std::uint64_t EngineStepAllowance(std::uint64_t patternLength, std::uint64_t length) {
+  constexpr std::uint64_t k = 100000;
+  constexpr std::uint64_t cap = BOOST_REGEX_MAX_STATE_COUNT;
+  constexpr auto kLimit = static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max());
+  const std::uint64_t n = std::max<std::uint64_t>(length, 1);
+  const std::uint64_t s = std::max<std::uint64_t>(patternLength, 1);
+  const std::uint64_t bySize = SaturatingTimes(SaturatingTimes(s, s), n);
+  if (bySize >= kLimit - k) return cap;
+  const std::uint64_t bySquare = SaturatingTimes(n, n);
+  if (bySquare >= kLimit - k) return cap;
+  return std::max(bySize + k, std::min(bySquare + k, cap));
+}
+
 }  // namespace
 
 struct Regex::Impl {
   boost::wregex re;
+  // Units a match can begin with; without them the engine tries every position.
+  std::optional<RegexStartUnits> starts;
+
+  // Whether a search over `length` units tries the pattern only where a start
+  // unit stands. The engine counts its steps per call and gives up beyond an
+  // allowance for the whole search, while here every attempt is a call of its
+  // own: so attempts are only taken when even every position at its most
+  // costly stays within that allowance, and neither way can give up.
+  bool Scans(std::size_t length) const {
+    return starts && SaturatingTimes(starts->stepsPerAttempt(), length + 1) <= EngineStepAllowance(re.size(), length);
+  }
+
+  // The first match at or after wide index `from`, the same as the engine's
+  // own search finds: each attempt is anchored at its position and sees the
+  // text before it.
+  bool ScanFind(const std::wstring& text, std::size_t from, boost::wsmatch& m) const {
+    const auto begin = text.cbegin();
+    for (std::size_t p = from; p < text.size(); ++p) {
+      if (!starts->Contains(FirstUnit(text[p]))) continue;
+      boost::regex_constants::match_flag_type flags = boost::match_default | boost::match_continuous;
+      if (p > 0) flags |= boost::match_prev_avail;
+      if (boost::regex_search(begin + static_cast<std::ptrdiff_t>(p), text.cend(), m, re, flags, begin)) return true;
+    }
+    return false;
+  }
 };
 
 Regex::Regex(std::u16string_view pattern, bool ignoreCase) : pattern_(pattern), impl_(std::make_unique<Impl>()) {
@@ -85,6 +142,7 @@ Regex::Regex(std::u16string_view pattern, bool ignoreCase) : pattern_(pattern), 
   } catch (const std::exception& e) {
     Fail(e);
   }
+  if (!RegexStartUnitsAreOff()) impl_->starts = RegexStartUnits::Of(pattern, ignoreCase);
 }
 
 Regex::~Regex() = default;
@@ -94,6 +152,10 @@ Regex& Regex::operator=(Regex&&) noexcept = default;
 bool Regex::IsMatch(std::u16string_view text) const {
   const WideText wide(text);
   try {
+    if (impl_->Scans(wide.text.size())) {
+      boost::wsmatch m;
+      return impl_->ScanFind(wide.text, 0, m);
+    }
     return boost::regex_search(wide.text, impl_->re);
   } catch (const std::exception& e) {
     Fail(e);
@@ -105,11 +167,15 @@ std::optional<RegexMatch> Regex::Search(std::u16string_view text, std::size_t st
   const std::size_t from = wide.FromUnits(std::min(start, text.size()));
   boost::wsmatch m;
   try {
-    boost::regex_constants::match_flag_type flags = boost::match_default;
-    if (from > 0) flags |= boost::match_prev_avail;
-    if (!boost::regex_search(wide.text.cbegin() + static_cast<std::ptrdiff_t>(from), wide.text.cend(), m, impl_->re, flags,
-                             wide.text.cbegin()))
-      return std::nullopt;
+    if (impl_->Scans(wide.text.size() - from)) {
+      if (!impl_->ScanFind(wide.text, from, m)) return std::nullopt;
+    } else {
+      boost::regex_constants::match_flag_type flags = boost::match_default;
+      if (from > 0) flags |= boost::match_prev_avail;
+      if (!boost::regex_search(wide.text.cbegin() + static_cast<std::ptrdiff_t>(from), wide.text.cend(), m, impl_->re,
+                               flags, wide.text.cbegin()))
+        return std::nullopt;
+    }
   } catch (const std::exception& e) {
     Fail(e);
   }

@@ -274,6 +274,9 @@ class StartReader {
   // After a backslash. A class escape counts as any unit; unknown ones end the reading.
   Start Escape(bool inClass) {
     const char16_t e = Next();
+    // Outside a class these four are positions (start and end of a word, of
+    // the text), not the signs themselves.
+    if (!inClass && (e == u'<' || e == u'>' || e == u'`' || e == u'\'')) throw GiveUp{};
     if (e < 0x80 && !((e >= u'0' && e <= u'9') || (e >= u'A' && e <= u'Z') || (e >= u'a' && e <= u'z')))
       return Literal(e);  // an escaped sign stands for itself
     switch (e) {

@@ -70,6 +70,9 @@ TEST(MatchStartUnits, ReadsWhatAPatternCanBeginWith) {
       {u"(?i)a", false, false, u"", u""},
       {u"(a)\\1", false, false, u"", u""},
       {u"(?=a)a", false, false, u"", u""},
+      {u"\\<abc", false, false, u"", u""},  // a word start, not "<"
+      {u"\\'", false, false, u"", u""},
+      {u"[\\<]x", false, true, u"<", u"x"},  // inside a class it is the sign
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Show(c.pattern));
@@ -90,7 +93,8 @@ TEST(MatchStartUnits, NeverRejectsATextTheExpressionMatches) {
                                           u"Ｎ", u"-", u" ", u"x", u"1", u"\\.", u"\\-", u"\\n", u"\\t", u"\\]"};
   const std::u16string_view others[] = {u"\\d",   u"\\s",   u"\\w",  u"\\b",     u"\\B",   u"^",      u"$",    u".",
                                         u"[ab]",  u"[a-k]", u"[^a]", u"[あ-ん]", u"[k-s]", u"[\\d]",  u"[]a]", u"[a-]",
-                                        u"[-あ]", u"\\A",   u"\\z",  u"é",       u"😀",     u"[ｎ-ｐ]"};
+                                        u"[-あ]", u"\\A",   u"\\z",  u"é",       u"😀",     u"[ｎ-ｐ]",
+                                        u"\\<",   u"\\>"};
   const std::u16string_view quantifiers[] = {u"", u"", u"", u"*", u"+", u"?", u"{0}", u"{1,2}", u"{0,}", u"*?", u"++"};
   std::function<std::u16string(int)> pattern = [&](int depth) -> std::u16string {
     std::u16string out;

@@ -1,0 +1,287 @@
+#include "base/regex_prefilter.h"
+
+#include <algorithm>
+
+#include "base/text.h"
+
+namespace zelvar {
+
+namespace {
+
+thread_local bool startUnitsOff = false;
+
+struct GiveUp {};
+
+// Counts saturate here: far beyond any allowance they are compared with.
+constexpr std::uint64_t kMany = std::uint64_t{1} << 40;
+// One attempt may cost at most this many steps: below the least allowance the
+// engine gives any search (100,000), so an attempt on its own never gives up.
+constexpr std::uint64_t kMaxStepsPerAttempt = 50000;
+// Groups nested deeper than this are left to the engine; the reading recurses.
+constexpr int kMaxDepth = 64;
+
+std::uint64_t Plus(std::uint64_t a, std::uint64_t b) { return std::min(kMany, a + b); }
+std::uint64_t Times(std::uint64_t a, std::uint64_t b) {
+  if (a == 0 || b == 0) return 0;
+  return a > kMany / b ? kMany : std::min(kMany, a * b);
+}
+
+bool IsAsciiLetter(char32_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+bool IsFullWidthLetter(char32_t c) { return (c >= 0xFF21 && c <= 0xFF3A) || (c >= 0xFF41 && c <= 0xFF5A); }
+
+// Characters with no case in any mapping the engine's case folding may use;
+// nothing outside these blocks folds onto them either.
+bool IsCaseless(char32_t c) {
+  if (c < 0x80) return !IsAsciiLetter(c);
+  return (c >= 0x2000 && c <= 0x206F) ||  // general punctuation
+         (c >= 0x2190 && c <= 0x22FF) ||  // arrows, mathematical operators
+         (c >= 0x2500 && c <= 0x26FF) ||  // box drawing, shapes, symbols
+         (c >= 0x3000 && c <= 0x9FFF) ||  // CJK punctuation, kana, ideographs
+         (c >= 0xAC00 && c <= 0xD7A3) ||  // Hangul syllables
+         (c >= 0xF900 && c <= 0xFAFF) ||  // CJK compatibility ideographs
+         (c >= 0xFF00 && c <= 0xFFEF && !IsFullWidthLetter(c)) ||
+         (c >= 0x20000 && c <= 0x3FFFF);  // supplementary ideographs
+}
+
+// Lower case already, in every mapping.
+bool FoldsToItself(char32_t c) { return IsCaseless(c) || (c >= u'a' && c <= u'z') || (c >= 0xFF41 && c <= 0xFF5A); }
+
+// What the reading knows of a piece of the pattern.
+struct Piece {
+  std::vector<char16_t> starts;  // units a match of it can begin with
+  bool startsKnown = true;       // false: it may match empty, or `starts` may miss units
+  std::uint64_t steps = 0;       // engine steps to try every way through it once
+  std::uint64_t ways = 1;        // ways it can succeed, each going on to what follows
+};
+
+class StartReader {
+ public:
+  StartReader(std::u16string_view p, bool icase) : p_(p), icase_(icase) {}
+
+  Piece Read() {
+    Piece whole = Alternation();
+    if (More()) throw GiveUp{};  // a stray ")"
+    return whole;
+  }
+
+ private:
+  bool More() const { return i_ < p_.size(); }
+  char16_t Peek() const { return More() ? p_[i_] : u'\0'; }
+  char16_t Next() {
+    if (!More()) throw GiveUp{};
+    return p_[i_++];
+  }
+
+  Piece Alternation() {
+    Piece result;
+    result.ways = 0;
+    for (;;) {
+      Piece branch = Sequence();
+      result.starts.insert(result.starts.end(), branch.starts.begin(), branch.starts.end());
+      result.startsKnown = result.startsKnown && branch.startsKnown;
+      result.steps = Plus(result.steps, Plus(branch.steps, Plus(branch.ways, 4)));
+      result.ways = Plus(result.ways, branch.ways);
+      if (Peek() != u'|' || !More()) break;
+      ++i_;
+    }
+    return result;
+  }
+
+  Piece Sequence() {
+    std::vector<Piece> items;
+    while (More() && p_[i_] != u'|' && p_[i_] != u')') items.push_back(Item());
+    if (items.empty()) throw GiveUp{};  // an empty alternative matches the empty text
+    Piece result;
+    result.starts = std::move(items.front().starts);
+    result.startsKnown = items.front().startsKnown;
+    // Every way through an item goes on to try everything after it.
+    std::uint64_t steps = 0;
+    std::uint64_t ways = 1;
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+      steps = Plus(it->steps, Times(it->ways, steps));
+      ways = Times(ways, it->ways);
+    }
+    result.steps = steps;
+    result.ways = ways;
+    return result;
+  }
+
+  Piece Item() {
+    Piece atom = Atom();
+    const char16_t q = Peek();
+    if (q == u'*' || q == u'+' || q == u'{') throw GiveUp{};  // unbounded or counted repeats
+    if (q != u'?') return atom;
+    ++i_;
+    if (Peek() == u'+') throw GiveUp{};  // possessive
+    if (Peek() == u'?') ++i_;            // lazy: the same ways, in another order
+    atom.startsKnown = false;            // it may be absent
+    atom.steps = Plus(atom.steps, Plus(Times(2, atom.ways), 4));
+    atom.ways = Plus(atom.ways, 1);
+    return atom;
+  }
+
+  Piece Atom() {
+    const char16_t c = Next();
+    switch (c) {
+      case u'(': {
+        if (++depth_ > kMaxDepth) throw GiveUp{};
+        if (Peek() == u'*') throw GiveUp{};  // a verb
+        if (Peek() == u'?') {
+          if (i_ + 1 >= p_.size() || p_[i_ + 1] != u':') throw GiveUp{};  // only the plain non-capturing group
+          i_ += 2;
+        }
+        Piece group = Alternation();
+        if (Next() != u')') throw GiveUp{};
+        --depth_;
+        group.steps = Plus(group.steps, Plus(group.ways, 4));
+        return group;
+      }
+      case u'[':
+        return Class();
+      case u'\\':
+        return Unit(Escape());
+      case u'.':
+      case u'^':
+      case u'$':
+      case u'*':
+      case u'+':
+      case u'?':
+      case u'{':
+      case u'}':
+      case u']':
+      case u')':
+      case u'|':
+      case u'\0':
+        throw GiveUp{};
+      default:
+        break;
+    }
+    if (IsLowSurrogate(c)) throw GiveUp{};
+    if (IsHighSurrogate(c)) {
+      if (!IsLowSurrogate(Peek())) throw GiveUp{};
+      const char32_t cp = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (p_[i_++] - 0xDC00);
+      Piece s;
+      s.steps = 2;
+      s.starts.push_back(c);
+      s.startsKnown = !icase_ || IsCaseless(cp);
+      return s;
+    }
+    return Unit(c);
+  }
+
+  // After a backslash: only escapes that stand for one character. "\<", "\>",
+  // "\`" and "\'" are positions to the engine, and letters and digits name
+  // classes, anchors, references and codes.
+  char16_t Escape() {
+    const char16_t e = Next();
+    switch (e) {
+      case u'n':
+        return u'\n';
+      case u't':
+        return u'\t';
+      case u'r':
+        return u'\r';
+      case u'f':
+        return u'\f';
+      default:
+        break;
+    }
+    if (std::u16string_view(u"\\.^$|?*+()[]{}!\"#%&,-/:;=@_~ ").find(e) == std::u16string_view::npos) throw GiveUp{};
+    return e;
+  }
+
+  Piece Unit(char16_t c) const {
+    Piece s;
+    s.steps = 2;
+    AddUnit(s, c);
+    return s;
+  }
+
+  // The unit, and under ignoreCase every unit the engine's folding may take to
+  // the same character: it compares both sides in lower case, and some
+  // mappings send the Kelvin sign, dotted and dotless i or long s to ASCII.
+  void AddUnit(Piece& s, char16_t c) const {
+    s.starts.push_back(c);
+    if (!icase_) return;
+    if (IsAsciiLetter(c)) {
+      const char16_t lower = static_cast<char16_t>(c | 0x20);
+      s.starts.push_back(static_cast<char16_t>(lower - 0x20));
+      s.starts.push_back(lower);
+      if (lower == u'k') s.starts.push_back(u'\u212A');
+      if (lower == u'i') {
+        s.starts.push_back(u'\u0130');
+        s.starts.push_back(u'\u0131');
+      }
+      if (lower == u's') s.starts.push_back(u'\u017F');
+    } else if (IsFullWidthLetter(c)) {
+      s.starts.push_back(static_cast<char16_t>(c >= 0xFF41 ? c - 0x20 : c + 0x20));
+    } else if (!IsCaseless(c)) {
+      s.startsKnown = false;
+    }
+  }
+
+  // One character of a class, escaped or not.
+  char16_t ClassCharacter() {
+    const char16_t c = Next();
+    if (c == u'\\') return Escape();
+    if (c == u'[' || c == u']' || c == u'\0' || IsHighSurrogate(c) || IsLowSurrogate(c)) throw GiveUp{};
+    return c;
+  }
+
+  Piece Class() {
+    // Negated classes, "[]...]" and "[[:name:]]" are left to the engine.
+    if (Peek() == u'^' || Peek() == u']') throw GiveUp{};
+    Piece s;
+    s.steps = 2;
+    for (bool first = true;; first = false) {
+      if (Peek() == u']') {
+        ++i_;
+        return s;
+      }
+      const bool dash = Peek() == u'-';
+      const char16_t lo = ClassCharacter();
+      if (dash && !first && Peek() != u']') throw GiveUp{};  // "-" only at either end
+      char16_t hi = lo;
+      if (!dash && Peek() == u'-' && i_ + 1 < p_.size() && p_[i_ + 1] != u']') {
+        ++i_;
+        hi = ClassCharacter();
+        if (hi < lo) throw GiveUp{};
+        // The engine folds the ends of a range before comparing: an upper-case
+        // end may fold somewhere unexpected.
+        if (icase_ && (!FoldsToItself(lo) || !FoldsToItself(hi))) throw GiveUp{};
+      }
+      for (char32_t u = lo; u <= hi; ++u) AddUnit(s, static_cast<char16_t>(u));
+    }
+  }
+
+  std::u16string_view p_;
+  bool icase_;
+  std::size_t i_ = 0;
+  int depth_ = 0;
+};
+
+}  // namespace
+
+std::optional<RegexStartUnits> RegexStartUnits::Of(std::u16string_view pattern, bool ignoreCase) {
+  Piece whole;
+  try {
+    whole = StartReader(pattern, ignoreCase).Read();
+  } catch (const GiveUp&) {
+    return std::nullopt;
+  }
+  if (!whole.startsKnown || whole.starts.empty()) return std::nullopt;
+  // Each step may be counted again when the engine backs out of it.
+  const std::uint64_t steps = Plus(Times(2, whole.steps), 16);
+  if (steps > kMaxStepsPerAttempt) return std::nullopt;
+  RegexStartUnits result;
+  for (char16_t u : whole.starts) result.bits_[u >> 6] |= std::uint64_t{1} << (u & 63);
+  result.stepsPerAttempt_ = steps;
+  return result;
+}
+
+RegexStartUnitsOff::RegexStartUnitsOff() : previous_(startUnitsOff) { startUnitsOff = true; }
+RegexStartUnitsOff::~RegexStartUnitsOff() { startUnitsOff = previous_; }
+
+bool RegexStartUnitsAreOff() { return startUnitsOff; }
+
+}  // namespace zelvar
