@@ -4,9 +4,10 @@ side, and have it write its history."""
 
 from __future__ import annotations
 
+import os
 from pathlib import Path
 
-from harness import Zelvar, run, wait_until, windows_path
+from harness import REPO_ROOT, Zelvar, parse_hwnd, run, wait_until, windows_path
 from program_files import HISTORY_BASE, MSG_SAVE_HISTORY
 
 # Upper bound for a stored copy to show in the file; the wait ends as soon as it does.
@@ -82,3 +83,14 @@ class HistoryFile:
             return read() == expected
 
         wait_until(arrived, STORE_TIMEOUT, f"{what} to reach the history", interval=0.05)
+
+
+def artifacts_dir() -> Path:
+    """Where the tests leave what a person may want to look at."""
+    return Path(os.environ.get("ZELVAR_E2E_ARTIFACTS") or REPO_ROOT / "build" / "e2e-artifacts")
+
+
+def keyboard_focus(wine) -> int:
+    """The window that has the keyboard focus of the session."""
+    values = dict(line.split("=", 1) for line in wine.helper("foreground").splitlines() if "=" in line)
+    return parse_hwnd(values["focus"])

@@ -27,6 +27,7 @@ from pathlib import Path
 import pytest
 
 from harness import REPO_ROOT, HarnessError, WineSession, Xvfb, Zelvar, terminate_on_signal
+from actions import artifacts_dir
 from program_files import install_program
 
 _REPORTS = pytest.StashKey[dict]()
@@ -61,17 +62,13 @@ def _failed(request) -> bool:
     return any(r.failed for r in reports.values())
 
 
-def _artifacts_dir() -> Path:
-    return Path(os.environ.get("ZELVAR_E2E_ARTIFACTS") or REPO_ROOT / "build" / "e2e-artifacts")
-
-
 def _save_failure_artifacts(request, xvfb: Xvfb, logs: list[Path]) -> None:
     """Keeps what the screen showed and the logs of a failed test."""
     if request.node.stash.get(_ARTIFACTS_SAVED, False) or not _failed(request):
         return
     request.node.stash[_ARTIFACTS_SAVED] = True
     name = re.sub(r"[^\w.-]+", "_", request.node.name)
-    folder = _artifacts_dir()
+    folder = artifacts_dir()
     folder.mkdir(parents=True, exist_ok=True)
     saved = []
     shot = folder / f"{name}.png"

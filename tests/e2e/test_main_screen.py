@@ -5,11 +5,9 @@ page keys move through the pages."""
 from __future__ import annotations
 
 import json
-import os
-from pathlib import Path
 
-from actions import HistoryFile, copy_from_windows, copy_from_x, second_start
-from harness import REPO_ROOT, parse_hwnd, run, wait_until
+from actions import HistoryFile, artifacts_dir, copy_from_windows, copy_from_x, keyboard_focus, second_start
+from harness import run, wait_until
 from program_files import read_plain_history, write_settings
 
 LABEL_CLASS = "ZelvarLabel"
@@ -18,10 +16,6 @@ SCREEN_TIMEOUT = 15.0
 
 # Newest first, as the history holds them after the copies below.
 TEXTS = ["四番目は日本語の行", "third: plain ASCII & more", "二番目のテキスト", "first copy"]
-
-
-def artifacts_dir() -> Path:
-    return Path(os.environ.get("ZELVAR_E2E_ARTIFACTS") or REPO_ROOT / "build" / "e2e-artifacts")
 
 
 class Screen:
@@ -34,11 +28,6 @@ class Screen:
 
     def showing(self) -> bool:
         return self.wine.window_info(self.hwnd).visible
-
-    def focus(self) -> int:
-        """The window that has the keyboard focus of the session."""
-        values = dict(line.split("=", 1) for line in self.wine.helper("foreground").splitlines() if "=" in line)
-        return parse_hwnd(values["focus"])
 
     def labels(self) -> list[dict]:
         lines = self.wine.helper("children", hex(self.hwnd)).splitlines()
@@ -96,7 +85,7 @@ def test_vc_opens_the_list_a_row_key_chooses_escape_hides_and_page_keys_turn_pag
     assert xvfb.screenshot(artifacts_dir() / "main_screen_open.png")
 
     # The command's second start handed the keyboard to the screen.
-    assert screen.focus() == screen.hwnd
+    assert keyboard_focus(wine) == screen.hwnd
     # The page keys turn the page, and back.
     wine.press_keys("Next")
     wait_until(lambda: screen.caption() == "履歴2(4～4件/4件中)", SCREEN_TIMEOUT, "the second page")

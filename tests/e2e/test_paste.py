@@ -6,13 +6,12 @@ another program holds is switched off at start-up with a message."""
 from __future__ import annotations
 
 import json
-import os
 import statistics
 from pathlib import Path
 from xml.etree import ElementTree
 
-from actions import HistoryFile, copy_from_windows
-from harness import COMMAND_TIMEOUT, REPO_ROOT, parse_hwnd, wait_until, windows_path
+from actions import HistoryFile, artifacts_dir, copy_from_windows, keyboard_focus
+from harness import COMMAND_TIMEOUT, wait_until, windows_path
 from program_files import read_plain_history, write_settings
 
 SCREEN_TIMEOUT = 15.0
@@ -21,15 +20,6 @@ VK_F5 = 0x74
 MOD_CONTROL_SHIFT = 0x0002 | 0x0004
 WM_COMMAND = 0x0111
 IDOK = 1
-
-
-def artifacts_dir() -> Path:
-    return Path(os.environ.get("ZELVAR_E2E_ARTIFACTS") or REPO_ROOT / "build" / "e2e-artifacts")
-
-
-def focus(wine) -> int:
-    values = dict(line.split("=", 1) for line in wine.helper("foreground").splitlines() if "=" in line)
-    return parse_hwnd(values["focus"])
 
 
 def start_with_history(zelvar, wine, program_dir, tmp_path, **settings):
@@ -79,8 +69,11 @@ def test_double_ctrl_and_a_row_key_paste_into_the_window_in_front(zelvar, wine, 
     start_with_history(zelvar, wine, program_dir, tmp_path)  # the default call: Ctrl pressed twice
     screen = zelvar.main_window()
     editor = zelvar.edit_window("貼り付け先")
-    target = wait_until(lambda: focus(wine) if focus(wine) != editor.hwnd and focus(wine) != 0 else None,
-                        SCREEN_TIMEOUT, "the edit control to have the focus")
+    def edit_control_focused() -> int | None:
+        focused = keyboard_focus(wine)
+        return focused if focused not in (0, editor.hwnd) else None
+
+    target = wait_until(edit_control_focused, SCREEN_TIMEOUT, "the edit control to have the focus")
 
     opened, pasted = [], []
     expected = ""
@@ -96,7 +89,7 @@ def test_double_ctrl_and_a_row_key_paste_into_the_window_in_front(zelvar, wine, 
         pressed = wine.press_keys("2")
         pasted.append(watch.moment() - pressed)
         wait_until(lambda: not wine.window_info(screen).visible, SCREEN_TIMEOUT, "the screen to hide")
-        wait_until(lambda: focus(wine) == target, SCREEN_TIMEOUT, "the focus back on the edit control")
+        wait_until(lambda: keyboard_focus(wine) == target, SCREEN_TIMEOUT, "the focus back on the edit control")
 
     figures = {"double_ctrl_to_visible_ms": round(statistics.median(opened) * 1000),
                "row_key_to_pasted_ms": round(statistics.median(pasted) * 1000),
@@ -115,7 +108,7 @@ def test_configured_hotkey_opens_the_screen_and_pastes(zelvar, wine, program_dir
     start_with_history(zelvar, wine, program_dir, tmp_path, HOTKEYFLG=0, HOTKEYSYUSYOKU="Ctrl+Shift", HOTKEYKEY="F5")
     screen = zelvar.main_window()
     editor = zelvar.edit_window("ホットキーで貼り付け")
-    wait_until(lambda: focus(wine) not in (0, editor.hwnd), SCREEN_TIMEOUT, "the edit control to have the focus")
+    wait_until(lambda: keyboard_focus(wine) not in (0, editor.hwnd), SCREEN_TIMEOUT, "the edit control to have the focus")
     wine.press_keys("ctrl+shift+F5")
     wait_visible(wine, screen)
     wine.press_keys("3")

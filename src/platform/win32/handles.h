@@ -100,6 +100,15 @@ struct WindowTraits {
 };
 using UniqueWindow = UniqueResource<WindowTraits>;
 
+// A windows hook; released, it is removed.
+struct HookTraits {
+  using Value = HHOOK;
+  static Value Invalid() noexcept { return nullptr; }
+  static bool IsValid(Value v) noexcept { return v != nullptr; }
+  static void Release(Value v) noexcept { ::UnhookWindowsHookEx(v); }
+};
+using UniqueHook = UniqueResource<HookTraits>;
+
 // GlobalLock for the lifetime of the object. data() is null when the lock failed.
 template <typename T>
 class GlobalLockGuard {

@@ -21,13 +21,6 @@ constexpr wchar_t kHotKeyWindowClass[] = L"ZelvarHotKeyWindow";
 // Posted by the keyboard hook to the window of a single-modifier registration.
 constexpr UINT kModifierTapMessage = WM_APP + 0x4B;
 
-struct HookTraits {
-  using Value = HHOOK;
-  static Value Invalid() noexcept { return nullptr; }
-  static bool IsValid(Value v) noexcept { return v != nullptr; }
-  static void Release(Value v) noexcept { ::UnhookWindowsHookEx(v); }
-};
-using UniqueHook = UniqueResource<HookTraits>;
 
 using ErrorSink = std::function<void(const std::exception&)>;
 

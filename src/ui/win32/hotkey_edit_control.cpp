@@ -20,18 +20,12 @@ constexpr int kTextMargin = 2;  // pixels left of the text, as the field itself 
 constexpr COLORREF kEnabledText = RGB(0, 0, 0);
 constexpr COLORREF kDisabledText = RGB(128, 128, 128);
 
-struct HookTraits {
-  using Value = HHOOK;
-  static Value Invalid() noexcept { return nullptr; }
-  static bool IsValid(Value v) noexcept { return v != nullptr; }
-  static void Release(Value v) noexcept { ::UnhookWindowsHookEx(v); }
-};
 
 // The process's one Win-key hook and the control it serves. A hook procedure
 // gets no context of its own, so they live here; only the user-interface
 // thread touches them (the hook runs inside that thread's message retrieval).
 struct WinKeyHook {
-  platform::win32::UniqueResource<HookTraits> hook;
+  platform::win32::UniqueHook hook;
   HWND target = nullptr;
 };
 

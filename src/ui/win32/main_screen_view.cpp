@@ -16,17 +16,6 @@ using platform::win32::ToWide;
 constexpr int kSearchBoxId = 2000;
 constexpr int kSearchBoxMaxLength = 100;
 
-MouseButton ButtonOfMessage(UINT message) {
-  switch (message) {
-    case WM_RBUTTONDOWN:
-      return MouseButton::Right;
-    case WM_MBUTTONDOWN:
-      return MouseButton::Middle;
-    default:
-      return MouseButton::Left;
-  }
-}
-
 }  // namespace
 
 MainScreenView::MainScreenView(HINSTANCE instance, HWND window, int rowCount)

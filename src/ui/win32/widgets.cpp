@@ -105,22 +105,6 @@ LRESULT CALLBACK LabelWindow::Procedure(HWND window, UINT message, WPARAM wParam
   return self->HandleMessage(message, wParam, lParam);
 }
 
-namespace {
-
-MouseButton ButtonOf(UINT message) {
-  switch (message) {
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-      return MouseButton::Right;
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-      return MouseButton::Middle;
-    default:
-      return MouseButton::Left;
-  }
-}
-
-}  // namespace
 
 LRESULT LabelWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -146,7 +130,7 @@ LRESULT LabelWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       // The release belongs to the label the button went down on.
       ::SetCapture(window_);
       captured_ = true;
-      events_.OnLabelMouseDown(id_, ButtonOf(message));
+      events_.OnLabelMouseDown(id_, ButtonOfMessage(message));
       return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
@@ -155,7 +139,7 @@ LRESULT LabelWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       captured_ = false;
       if (::GetCapture() == window_) ::ReleaseCapture();
       // A release without a press here (the press started a drag or a menu elsewhere) is not a click.
-      if (wasCaptured) events_.OnLabelMouseUp(id_, ButtonOf(message), CurrentShiftState());
+      if (wasCaptured) events_.OnLabelMouseUp(id_, ButtonOfMessage(message), CurrentShiftState());
       return 0;
     }
     case WM_CAPTURECHANGED:
@@ -220,6 +204,19 @@ void LabelWindow::Paint() {
     ::DeleteDC(dc);
   }
   ::EndPaint(window_, &paint);
+}
+
+MouseButton ButtonOfMessage(UINT message) {
+  switch (message) {
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      return MouseButton::Right;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+      return MouseButton::Middle;
+    default:
+      return MouseButton::Left;
+  }
 }
 
 ShiftState CurrentShiftState() {

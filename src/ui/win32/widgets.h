@@ -99,6 +99,9 @@ class LabelWindow {
 // The modifier keys held now.
 ShiftState CurrentShiftState();
 
+// The button of a button-down or button-up message.
+MouseButton ButtonOfMessage(UINT message);
+
 // A COLORREF from a 0x00BBGGRR colour.
 inline COLORREF ToColorRef(std::uint32_t color) { return static_cast<COLORREF>(color & 0x00FFFFFFu); }
 
