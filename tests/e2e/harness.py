@@ -257,10 +257,37 @@ class WineSession:
                   check=True)
         # The desktop, and with it the clipboard's contents, ends a few seconds
         # after its last program; a windowless helper keeps it up for the run.
-        self._idle = self.spawn([str(self.helper_exe), "idle"], self.root / "idle.log")
-        self.helper("wait-window", IDLE_WINDOW_CLASS, str(int(START_TIMEOUT * 1000)),
-                    timeout=START_TIMEOUT + 10)
+        self._start_idle()
         self.timings["desktop"] = time.monotonic() - started
+
+    def _start_idle(self, attempts: int = 3) -> None:
+        """Starts the helper that holds the desktop up. The first program of a
+        new desktop has Wine start the desktop's own process and waits for it a
+        bounded time; on a busy machine that start can miss the wait and the
+        program ends without a window. So a start that shows no window is tried
+        again, the second time with the desktop started explicitly, and the
+        last failure says what each attempt saw."""
+        seen = []
+        for attempt in range(1, attempts + 1):
+            log_path = self.root / f"idle-{attempt}.log"
+            command = [str(self.helper_exe), "idle"]
+            if attempt == 2:
+                command = ["explorer", f"/desktop={DESKTOP_NAME},{DESKTOP_SIZE}", *command]
+            self._idle = self.spawn(command, log_path, wine_debug="err+all")
+            result = run(["wine", str(self.helper_exe), "wait-window", IDLE_WINDOW_CLASS,
+                          str(int(START_TIMEOUT * 1000))],
+                         env={**self.env, "WINEDEBUG": "err+all"}, cwd=self.root, timeout=START_TIMEOUT + 10)
+            if result.returncode == 0:
+                return
+            ended = self._idle.poll()
+            _kill_process(self._idle)
+            self._idle = None
+            log = log_path.read_bytes().decode(errors="replace").strip() if log_path.exists() else ""
+            seen.append(f"attempt {attempt}: wait-window ended with {result.returncode} "
+                        f"({result.stderr.decode(errors='replace').strip()[-2000:]}); the idle helper "
+                        f"{'was still running' if ended is None else f'had ended with {ended}'}"
+                        f"{'; its output: ' + log[-2000:] if log else ''}")
+        raise HarnessError("the Wine desktop did not come up:\n" + "\n".join(seen))
 
     def stop(self) -> None:
         if self._idle is not None:
@@ -292,13 +319,16 @@ class WineSession:
                                f"{result.stderr.decode(errors='replace')}")
         return result
 
-    def spawn(self, args: list[str], log_path: Path, cwd: Path | None = None) -> subprocess.Popen:
-        """Starts a Wine program in the background; its output goes to `log_path`."""
+    def spawn(self, args: list[str], log_path: Path, cwd: Path | None = None,
+              wine_debug: str | None = None) -> subprocess.Popen:
+        """Starts a Wine program in the background; its output goes to `log_path`
+        (with `wine_debug`, also the Wine messages that WINEDEBUG names)."""
+        env = self.env if wine_debug is None else {**self.env, "WINEDEBUG": wine_debug}
         log_path.parent.mkdir(parents=True, exist_ok=True)
         with open(log_path, "ab") as log:
             # The Popen process is the Windows process itself (the wine loader
             # execs), so waiting on it yields the program's exit code.
-            return subprocess.Popen(["wine", *args], env=self.env, cwd=cwd or self.root,
+            return subprocess.Popen(["wine", *args], env=env, cwd=cwd or self.root,
                                     stdin=subprocess.DEVNULL, stdout=log, stderr=log, start_new_session=True)
 
     def run_helper(self, *args: str, timeout: float = COMMAND_TIMEOUT) -> subprocess.CompletedProcess:
