@@ -287,7 +287,12 @@ class WineSession:
                         f"({result.stderr.decode(errors='replace').strip()[-2000:]}); the idle helper "
                         f"{'was still running' if ended is None else f'had ended with {ended}'}"
                         f"{'; its output: ' + log[-2000:] if log else ''}")
-        raise HarnessError("the Wine desktop did not come up:\n" + "\n".join(seen))
+        free = shutil.disk_usage(self.root).free / 2**20
+        processes = run(["ps", "-eo", "pid,stat,etime,args"]).stdout.decode(errors="replace")
+        wine_processes = [line for line in processes.splitlines() if "wine" in line or ".exe" in line]
+        raise HarnessError("the Wine desktop did not come up:\n" + "\n".join(seen) +
+                           f"\nfree space in {self.root}: {free:.0f} MiB\nWine processes:\n" +
+                           "\n".join(wine_processes))
 
     def stop(self) -> None:
         if self._idle is not None:
