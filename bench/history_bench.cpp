@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/services.h"
 #include "base/text.h"
 #include "data/clipboard_history_service.h"
 #include "platform/sim/sim_platform.h"
@@ -48,18 +49,6 @@ std::u16string ItemText(int index) {
   return text + tag;
 }
 
-class NoHotKeys : public IHotKeyRegistrar {
- public:
-  std::unique_ptr<IHotKeyRegistration> Register(int, unsigned, unsigned, std::function<void()>) override {
-    return nullptr;
-  }
-};
-
-class NoClipboard : public IClipBoardTextWriter {
- public:
-  void AsText(std::u16string_view, const ClipBoardUpdateCtrls&) override {}
-};
-
 class BenchHistory : public TClipBoardHistoryService {
  public:
   using TClipBoardHistoryService::FList;
@@ -71,8 +60,8 @@ class BenchHistory : public TClipBoardHistoryService {
 struct World {
   platform::sim::SimPlatform platform;
   TSettingService settings{platform, u"C:\\Zelvar\\Zelvar.xml"};
-  NoHotKeys hotKeys;
-  NoClipboard clipboard;
+  NoItemHotKeys hotKeys;
+  ClipboardWriterSlot clipboard;  // no pipeline behind it: every text is dropped
   std::unique_ptr<BenchHistory> history;
   std::vector<std::u16string> texts;
   std::size_t next = 0;

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "app/services.h"
 #include "base/rc4.h"
 #include "base/text.h"
 #include "base/wildcard.h"
@@ -184,13 +185,6 @@ class DiskPlatform : public platform::Platform {
   DiskFiles files;
 };
 
-class NoHotKeys : public IHotKeyRegistrar {
- public:
-  std::unique_ptr<IHotKeyRegistration> Register(int, unsigned, unsigned, std::function<void()>) override {
-    return nullptr;
-  }
-};
-
 // A store with the history's list and limits.
 class Store : public TMainDataService {
  public:
@@ -235,7 +229,7 @@ struct World {
   DiskPlatform platform;
   TSettingService settings{platform, u"C:\\Zelvar\\Zelvar.xml"};
   TCryptionService cryption{platform, settings};
-  NoHotKeys hotKeys;
+  NoItemHotKeys hotKeys;
   Store store{platform, settings, hotKeys};
   std::u16string file;
   std::size_t fileBytes = 0;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "app/services.h"
 #include "base/text.h"
 #include "data/clipboard_history_service.h"
 #include "platform/sim/sim_platform.h"
@@ -44,18 +45,6 @@ std::u16string ItemText(int index) {
   text.resize(kLength - tag.size());
   return tag + text;
 }
-
-class NoHotKeys : public IHotKeyRegistrar {
- public:
-  std::unique_ptr<IHotKeyRegistration> Register(int, unsigned, unsigned, std::function<void()>) override {
-    return nullptr;
-  }
-};
-
-class NoClipboard : public IClipBoardTextWriter {
- public:
-  void AsText(std::u16string_view, const ClipBoardUpdateCtrls&) override {}
-};
 
 class FixedCostMeasurer : public ITextMeasurer {
  public:
@@ -110,8 +99,8 @@ void BM_OpenMainScreen(benchmark::State& state) {
   settings.ReadSettings();
   settings.ClipBoardListDispCount->IntValue = static_cast<int>(state.range(0));
   settings.KeepLastTabPage->BooleanValue = true;  // the page set below is the one shown
-  NoHotKeys hotKeys;
-  NoClipboard clipboard;
+  NoItemHotKeys hotKeys;
+  ClipboardWriterSlot clipboard;  // no pipeline behind it: every text is dropped
   TClipBoardHistoryService history(platform, settings, hotKeys, nullptr, clipboard);
   history.Init(false, u".\\ch\\");
   for (int i = kItems; i >= 1; --i) history.Insert(0, ItemText(i));

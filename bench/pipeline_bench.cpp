@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "app/services.h"
 #include "capture/clipboard_update_service.h"
 #include "data/clipboard_history_service.h"
 #include "platform/sim/sim_platform.h"
@@ -22,13 +23,6 @@ namespace {
 using namespace zelvar;
 
 constexpr std::size_t kLimitBytes = 1024 * 1024;
-
-class NoHotKeys : public IHotKeyRegistrar {
- public:
-  std::unique_ptr<IHotKeyRegistration> Register(int, unsigned, unsigned, std::function<void()>) override {
-    return nullptr;
-  }
-};
 
 // A text of exactly kLimitBytes bytes in code page 932 built from `piece`,
 // padded with ASCII.
@@ -49,7 +43,7 @@ struct Pipeline {
   platform::sim::SimPlatform platform;
   TSettingService settings{platform, u"C:\\Zelvar\\Zelvar.xml"};
   platform::sim::SimClipboardListeners listeners{platform};
-  NoHotKeys hotKeys;
+  NoItemHotKeys hotKeys;
   std::unique_ptr<TClipBoardUpdateService> service;
   std::unique_ptr<TClipBoardHistoryService> history;
 

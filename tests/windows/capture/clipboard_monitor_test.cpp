@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "app/services.h"
 #include "capture/clipboard_update_service.h"
 #include "data/clipboard_history_service.h"
 #include "hotkeys/hotkey_registrar.h"
@@ -20,13 +21,6 @@ namespace {
 
 using testing::Show;
 using testing::TempFolder;
-
-class NoHotKeys : public IHotKeyRegistrar {
- public:
-  std::unique_ptr<IHotKeyRegistration> Register(int, unsigned, unsigned, std::function<void()>) override {
-    throw HotKeyRegistrationError(u"history items have no hotkeys");
-  }
-};
 
 // A stand-in for the program's main window: the class name the listener
 // looks for, and a procedure that hands the clip-changed message to `onClipChanged`.
@@ -145,7 +139,7 @@ struct PipelineOnWindows {
   TempFolder temp;
   TSettingService settings{platform, temp / u"Zelvar.xml"};
   Win32ClipboardListeners listeners;
-  NoHotKeys hotKeys;
+  NoItemHotKeys hotKeys;
   TClipBoardUpdateService service{platform, settings, listeners};
   TClipBoardHistoryService history{platform, settings, hotKeys, nullptr, service};
   int afterProcCalls = 0;

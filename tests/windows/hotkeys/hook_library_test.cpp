@@ -17,6 +17,7 @@
 namespace zelvar::platform::win32 {
 namespace {
 
+using testing::PumpUntil;
 using testing::Show;
 using testing::TempFolder;
 
@@ -133,22 +134,6 @@ class KeySentinel {
   static inline KeySentinel* current_ = nullptr;
   HHOOK hook_ = nullptr;
 };
-
-// Processes this thread's messages (the hooks run inside them) until the
-// condition holds or the deadline passes.
-bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  for (;;) {
-    MSG message;
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&message);
-      ::DispatchMessageW(&message);
-    }
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() > end) return false;
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-}
 
 INPUT Key(WORD vk, bool release, bool extended = false) {
   INPUT input{};

@@ -18,19 +18,7 @@
 namespace zelvar::platform::win32 {
 namespace {
 
-bool Pump(const std::function<bool()>& condition, std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  for (;;) {
-    MSG message;
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&message);
-      ::DispatchMessageW(&message);
-    }
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() > end) return false;
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-}
+using testing::PumpUntil;
 
 HWND WindowOf(int id) {
   return ::FindWindowExW(HWND_MESSAGE, nullptr, L"ZelvarHotKeyWindow", std::to_wstring(id).c_str());
@@ -85,8 +73,8 @@ TEST(HotKeyRegistrarWin32, HotKeyMessageWithItsIdentifierReachesTheCallback) {
 
   ASSERT_TRUE(::PostMessageW(window, WM_HOTKEY, 4299, 0));  // someone else's identifier
   ASSERT_TRUE(::PostMessageW(window, WM_HOTKEY, 4201, 0));
-  ASSERT_TRUE(Pump([&] { return fired >= 1; }));
-  Pump([] { return true; });
+  ASSERT_TRUE(PumpUntil([&] { return fired >= 1; }));
+  PumpUntil([] { return true; });
   EXPECT_EQ(fired, 1);
 
   // A callback may end its own registration (a pass-through does), and its
@@ -99,7 +87,7 @@ TEST(HotKeyRegistrarWin32, HotKeyMessageWithItsIdentifierReachesTheCallback) {
   const HWND second = WindowOf(4202);
   ASSERT_NE(second, nullptr);
   ASSERT_TRUE(::PostMessageW(second, WM_HOTKEY, 4202, 0));
-  ASSERT_TRUE(Pump([&] { return fired >= 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return fired >= 2; }));
   EXPECT_EQ(registration, nullptr);
   EXPECT_EQ(WindowOf(4202), nullptr);
   EXPECT_EQ(failure, u"だめ");
@@ -118,9 +106,9 @@ TEST(HotKeyRegistrarWin32, SingleModifierFiresPerTapAndIgnoresOwnKeys) {
   auto sendAndPass = [&](INPUT* keys, UINT count) {
     const int before = KeySentinel::seen;
     ASSERT_EQ(::SendInput(count, keys, sizeof(INPUT)), count);
-    ASSERT_TRUE(Pump([&] { return KeySentinel::seen >= before + static_cast<int>(count); }))
+    ASSERT_TRUE(PumpUntil([&] { return KeySentinel::seen >= before + static_cast<int>(count); }))
         << "keys swallowed or lost";
-    Pump([] { return true; });  // the taps the hook posted are dispatched now
+    PumpUntil([] { return true; });  // the taps the hook posted are dispatched now
   };
 
   INPUT twoCtrlTaps[] = {Key(VK_LCONTROL, false), Key(VK_LCONTROL, true), Key(VK_CONTROL, false),
@@ -138,8 +126,8 @@ TEST(HotKeyRegistrarWin32, SingleModifierFiresPerTapAndIgnoresOwnKeys) {
   const int before = KeySentinel::seen;
   own.SendKey(kVkControl, own.ScanCodeOf(kVkControl), false, false);
   own.SendKey(kVkControl, own.ScanCodeOf(kVkControl), true, false);
-  ASSERT_TRUE(Pump([&] { return KeySentinel::seen >= before + 2; }));
-  Pump([] { return true; });
+  ASSERT_TRUE(PumpUntil([&] { return KeySentinel::seen >= before + 2; }));
+  PumpUntil([] { return true; });
   EXPECT_EQ(ctrlTaps, 2);
 
   INPUT shiftTap[] = {Key(VK_RSHIFT, false), Key(VK_RSHIFT, true)};

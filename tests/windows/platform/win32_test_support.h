@@ -60,6 +60,23 @@ inline bool WaitUntil(const std::function<bool()>& condition,
   return true;
 }
 
+// Processes this thread's messages (hooks and hotkeys run inside them) until
+// the condition holds or the deadline passes; true when it held.
+inline bool PumpUntil(const std::function<bool()>& condition,
+                      std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  for (;;) {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&message);
+      ::DispatchMessageW(&message);
+    }
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+}
+
 // A top-level window of a class of the test's own, counting the application
 // messages it receives.
 class TestWindow {

@@ -38,11 +38,8 @@ TEST(Win32Windows, ForegroundWindowFollowsActivation) {
   Win32Windows windows;
   TestWindow window(u"前面", true);
   ::SetForegroundWindow(window.hwnd());
-  EXPECT_TRUE(testing::WaitUntil([&] {
-    MSG message{};
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
-    return windows.ForegroundWindow() == window.handle();
-  }));
+  EXPECT_TRUE(testing::PumpUntil([&] { return windows.ForegroundWindow() == window.handle(); },
+                                  std::chrono::seconds(10)));
 }
 
 TEST(Win32Shell, ProgramFilePathIsThisTestProgram) {
