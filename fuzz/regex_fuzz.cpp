@@ -1,8 +1,10 @@
 // A pattern and a text (the input after its first byte, as UTF-16LE, split at
 // the first NUL unit): the search that tries the pattern only where a match
 // can begin must find exactly what the engine's own search finds, and fail in
-// the same way. The first byte's low bit asks to ignore case.
+// the same way; and a text the pattern matches must hold one of the units the
+// reading of the pattern's start gives. The first byte's low bit asks to ignore case.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -61,5 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (fast.error != plain.error) std::abort();
   if (fast.error) return 0;
   if (fast.matches != plain.matches || !Same(fast.first, plain.first) || !Same(fast.later, plain.later)) std::abort();
+  if (plain.matches) {
+    if (const auto starts = zelvar::RegexFirstUnits(pattern, ignoreCase)) {
+      const bool held = std::any_of(text.begin(), text.end(), [&](char16_t u) {
+        return std::binary_search(starts->begin(), starts->end(), u);
+      });
+      if (!held) std::abort();
+    }
+  }
   return 0;
 }

@@ -1,6 +1,8 @@
 #include "base/regex_prefilter.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "base/text.h"
 
@@ -46,12 +48,26 @@ bool IsCaseless(char32_t c) {
 // Lower case already, in every mapping.
 bool FoldsToItself(char32_t c) { return IsCaseless(c) || (c >= u'a' && c <= u'z') || (c >= 0xFF41 && c <= 0xFF5A); }
 
-// What the reading knows of a piece of the pattern.
+// What the reading knows of a piece of the pattern. It follows two things at
+// once: the units a match can begin with, which is all a test over a whole
+// text needs, and whether the piece stays within what a search trying only
+// those positions can afford (no repeats without a bound, nothing zero-width,
+// nothing that stands for any unit).
 struct Piece {
-  std::vector<char16_t> starts;  // units a match of it can begin with
-  bool startsKnown = true;       // false: it may match empty, or `starts` may miss units
+  std::vector<char16_t> starts;  // units a match of it that takes a unit can begin with
+  bool startsKnown = true;       // false: `starts` may miss units
+  bool nullable = false;         // it may match without taking a unit
+  bool bounded = true;           // only literals, classes, groups, alternatives and "?"
+  bool leadsKnown = true;        // bounded use: `starts` is known and its first item is always there
   std::uint64_t steps = 0;       // engine steps to try every way through it once
   std::uint64_t ways = 1;        // ways it can succeed, each going on to what follows
+};
+
+// What follows a backslash.
+struct Escaped {
+  enum Kind { kUnit, kAnyUnit, kZeroWidth } kind = kUnit;
+  char16_t unit = 0;
+  bool bounded = true;
 };
 
 class StartReader {
@@ -79,6 +95,9 @@ class StartReader {
       Piece branch = Sequence();
       result.starts.insert(result.starts.end(), branch.starts.begin(), branch.starts.end());
       result.startsKnown = result.startsKnown && branch.startsKnown;
+      result.nullable = result.nullable || branch.nullable;
+      result.bounded = result.bounded && branch.bounded;
+      result.leadsKnown = result.leadsKnown && branch.leadsKnown;
       result.steps = Plus(result.steps, Plus(branch.steps, Plus(branch.ways, 4)));
       result.ways = Plus(result.ways, branch.ways);
       if (Peek() != u'|' || !More()) break;
@@ -90,16 +109,27 @@ class StartReader {
   Piece Sequence() {
     std::vector<Piece> items;
     while (More() && p_[i_] != u'|' && p_[i_] != u')') items.push_back(Item());
-    if (items.empty()) throw GiveUp{};  // an empty alternative matches the empty text
     Piece result;
-    result.starts = std::move(items.front().starts);
-    result.startsKnown = items.front().startsKnown;
+    result.nullable = true;
+    if (items.empty()) {  // an empty alternative matches the empty text
+      result.bounded = false;
+      return result;
+    }
+    // What can come first: the items up to the first that cannot be empty.
+    for (const Piece& item : items) {
+      if (!result.nullable) break;
+      result.starts.insert(result.starts.end(), item.starts.begin(), item.starts.end());
+      result.startsKnown = result.startsKnown && item.startsKnown;
+      result.nullable = item.nullable;
+    }
+    result.leadsKnown = items.front().leadsKnown;
     // Every way through an item goes on to try everything after it.
     std::uint64_t steps = 0;
     std::uint64_t ways = 1;
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
       steps = Plus(it->steps, Times(it->ways, steps));
       ways = Times(ways, it->ways);
+      result.bounded = result.bounded && it->bounded;
     }
     result.steps = steps;
     result.ways = ways;
@@ -109,15 +139,65 @@ class StartReader {
   Piece Item() {
     Piece atom = Atom();
     const char16_t q = Peek();
-    if (q == u'*' || q == u'+' || q == u'{') throw GiveUp{};  // unbounded or counted repeats
-    if (q != u'?') return atom;
-    ++i_;
-    if (Peek() == u'+') throw GiveUp{};  // possessive
-    if (Peek() == u'?') ++i_;            // lazy: the same ways, in another order
-    atom.startsKnown = false;            // it may be absent
-    atom.steps = Plus(atom.steps, Plus(Times(2, atom.ways), 4));
-    atom.ways = Plus(atom.ways, 1);
+    if (q == u'?') {
+      ++i_;
+      atom.nullable = true;
+      atom.leadsKnown = false;  // it may be absent
+      atom.steps = Plus(atom.steps, Plus(Times(2, atom.ways), 4));
+      atom.ways = Plus(atom.ways, 1);
+      if (Peek() == u'+') {  // possessive
+        ++i_;
+        atom.bounded = false;
+      } else if (Peek() == u'?') {
+        ++i_;  // lazy: the same ways, in another order
+      }
+      return atom;
+    }
+    if (q == u'*' || q == u'+') {
+      ++i_;
+      if (q == u'*') atom.nullable = true;
+    } else if (q == u'{') {
+      if (Bound() == 0) atom.nullable = true;
+    } else {
+      return atom;
+    }
+    atom.bounded = false;
+    if (Peek() == u'?' || Peek() == u'+') ++i_;  // lazy or possessive
     return atom;
+  }
+
+  // "{n}", "{n,}" or "{n,m}"; the least count.
+  int Bound() {
+    ++i_;  // "{"
+    int least = 0;
+    bool digits = false;
+    while (More() && p_[i_] >= u'0' && p_[i_] <= u'9') {
+      least = std::min(least * 10 + (p_[i_++] - u'0'), 100000);
+      digits = true;
+    }
+    if (!digits) throw GiveUp{};
+    if (Peek() == u',') {
+      ++i_;
+      while (More() && p_[i_] >= u'0' && p_[i_] <= u'9') ++i_;
+    }
+    if (Next() != u'}') throw GiveUp{};
+    return least;
+  }
+
+  static Piece AnyUnit() {
+    Piece s;
+    s.steps = 2;
+    s.startsKnown = false;
+    s.leadsKnown = false;
+    s.bounded = false;
+    return s;
+  }
+
+  static Piece ZeroWidth() {
+    Piece s;
+    s.nullable = true;
+    s.bounded = false;
+    return s;
   }
 
   Piece Atom() {
@@ -138,19 +218,25 @@ class StartReader {
       }
       case u'[':
         return Class();
-      case u'\\':
-        return Unit(Escape());
+      case u'\\': {
+        const Escaped e = Escape(false);
+        if (e.kind == Escaped::kAnyUnit) return AnyUnit();
+        if (e.kind == Escaped::kZeroWidth) return ZeroWidth();
+        Piece s = Unit(e.unit);
+        s.bounded = e.bounded;
+        return s;
+      }
       case u'.':
+        return AnyUnit();
       case u'^':
       case u'$':
+        return ZeroWidth();
       case u'*':
       case u'+':
       case u'?':
       case u'{':
       case u'}':
       case u']':
-      case u')':
-      case u'|':
       case u'\0':
         throw GiveUp{};
       default:
@@ -163,31 +249,77 @@ class StartReader {
       Piece s;
       s.steps = 2;
       s.starts.push_back(c);
-      s.startsKnown = !icase_ || IsCaseless(cp);
+      s.startsKnown = s.leadsKnown = !icase_ || IsCaseless(cp);
       return s;
     }
     return Unit(c);
   }
 
-  // After a backslash: only escapes that stand for one character. "\<", "\>",
-  // "\`" and "\'" are positions to the engine, and letters and digits name
-  // classes, anchors, references and codes.
-  char16_t Escape() {
+  // After a backslash. Escaped signs stand for themselves, but outside a class
+  // "\<", "\>", "\`" and "\'" are positions to the engine (start and end of a
+  // word, of the text); letters name control characters, classes of units and
+  // positions, and anything else (references, codes, properties) ends the reading.
+  Escaped Escape(bool inClass) {
     const char16_t e = Next();
+    Escaped result;
     switch (e) {
       case u'n':
-        return u'\n';
+        result.unit = u'\n';
+        return result;
       case u't':
-        return u'\t';
+        result.unit = u'\t';
+        return result;
       case u'r':
-        return u'\r';
+        result.unit = u'\r';
+        return result;
       case u'f':
-        return u'\f';
+        result.unit = u'\f';
+        return result;
+      case u'e':
+        result.unit = u'\x1B';
+        result.bounded = false;
+        return result;
+      case u'a':
+        result.unit = u'\x07';
+        result.bounded = false;
+        return result;
+      case u'd':
+      case u'D':
+      case u'w':
+      case u'W':
+      case u's':
+      case u'S':
+      case u'h':
+      case u'H':
+      case u'v':
+      case u'V':
+        result.kind = Escaped::kAnyUnit;
+        result.bounded = false;
+        return result;
+      case u'b':
+      case u'B':
+      case u'A':
+      case u'z':
+      case u'Z':
+      case u'G':
+        if (inClass) throw GiveUp{};
+        result.kind = Escaped::kZeroWidth;
+        result.bounded = false;
+        return result;
+      case u'<':
+      case u'>':
+      case u'`':
+      case u'\'':
+        if (!inClass) throw GiveUp{};
+        result.unit = e;
+        result.bounded = false;
+        return result;
       default:
         break;
     }
     if (std::u16string_view(u"\\.^$|?*+()[]{}!\"#%&,-/:;=@_~ ").find(e) == std::u16string_view::npos) throw GiveUp{};
-    return e;
+    result.unit = e;
+    return result;
   }
 
   Piece Unit(char16_t c) const {
@@ -217,41 +349,64 @@ class StartReader {
       s.starts.push_back(static_cast<char16_t>(c >= 0xFF41 ? c - 0x20 : c + 0x20));
     } else if (!IsCaseless(c)) {
       s.startsKnown = false;
+      s.leadsKnown = false;
     }
   }
 
-  // One character of a class, escaped or not.
-  char16_t ClassCharacter() {
+  // One character of a class, escaped or not; nullopt for a class escape such
+  // as "\d", which stands for units of every kind.
+  std::optional<char16_t> ClassCharacter(Piece& s) {
     const char16_t c = Next();
-    if (c == u'\\') return Escape();
-    if (c == u'[' || c == u']' || c == u'\0' || IsHighSurrogate(c) || IsLowSurrogate(c)) throw GiveUp{};
+    if (c == u'\\') {
+      const Escaped e = Escape(true);
+      s.bounded = s.bounded && e.bounded;
+      if (e.kind == Escaped::kUnit) return e.unit;
+      s.startsKnown = false;
+      s.leadsKnown = false;
+      return std::nullopt;
+    }
+    if (c == u'[') {
+      if (Peek() == u':' || Peek() == u'.' || Peek() == u'=') throw GiveUp{};  // "[:alpha:]" and the like
+      s.bounded = false;
+    }
+    if (c == u'\0' || IsHighSurrogate(c) || IsLowSurrogate(c)) throw GiveUp{};
     return c;
   }
 
   Piece Class() {
-    // Negated classes, "[]...]" and "[[:name:]]" are left to the engine.
-    if (Peek() == u'^' || Peek() == u']') throw GiveUp{};
     Piece s;
     s.steps = 2;
+    const bool negated = Peek() == u'^';
+    if (negated) ++i_;
     for (bool first = true;; first = false) {
-      if (Peek() == u']') {
+      if (!first && Peek() == u']') {
         ++i_;
-        return s;
+        break;
       }
+      if (first && Peek() == u']') s.bounded = false;  // a "]" first in the class is itself
       const bool dash = Peek() == u'-';
-      const char16_t lo = ClassCharacter();
-      if (dash && !first && Peek() != u']') throw GiveUp{};  // "-" only at either end
-      char16_t hi = lo;
+      const std::optional<char16_t> lo = ClassCharacter(s);
+      if (!lo) continue;
+      if (dash && !first && Peek() != u']') s.bounded = false;  // a "-" between ranges
+      char16_t hi = *lo;
       if (!dash && Peek() == u'-' && i_ + 1 < p_.size() && p_[i_ + 1] != u']') {
         ++i_;
-        hi = ClassCharacter();
-        if (hi < lo) throw GiveUp{};
+        const std::optional<char16_t> end = ClassCharacter(s);
+        if (!end || *end < *lo) throw GiveUp{};
+        hi = *end;
         // The engine folds the ends of a range before comparing: an upper-case
         // end may fold somewhere unexpected.
-        if (icase_ && (!FoldsToItself(lo) || !FoldsToItself(hi))) throw GiveUp{};
+        if (icase_ && (!FoldsToItself(*lo) || !FoldsToItself(hi))) throw GiveUp{};
       }
-      for (char32_t u = lo; u <= hi; ++u) AddUnit(s, static_cast<char16_t>(u));
+      for (char32_t u = *lo; u <= hi; ++u) AddUnit(s, static_cast<char16_t>(u));
     }
+    if (negated) {  // any unit but a few
+      s.starts.clear();
+      s.startsKnown = false;
+      s.leadsKnown = false;
+      s.bounded = false;
+    }
+    return s;
   }
 
   std::u16string_view p_;
@@ -269,7 +424,7 @@ std::optional<RegexStartUnits> RegexStartUnits::Of(std::u16string_view pattern, 
   } catch (const GiveUp&) {
     return std::nullopt;
   }
-  if (!whole.startsKnown || whole.starts.empty()) return std::nullopt;
+  if (!whole.bounded || !whole.leadsKnown || whole.starts.empty()) return std::nullopt;
   // Each step may be counted again when the engine backs out of it.
   const std::uint64_t steps = Plus(Times(2, whole.steps), 16);
   if (steps > kMaxStepsPerAttempt) return std::nullopt;
@@ -277,6 +432,19 @@ std::optional<RegexStartUnits> RegexStartUnits::Of(std::u16string_view pattern, 
   for (char16_t u : whole.starts) result.bits_[u >> 6] |= std::uint64_t{1} << (u & 63);
   result.stepsPerAttempt_ = steps;
   return result;
+}
+
+std::optional<std::vector<char16_t>> RegexFirstUnits(std::u16string_view pattern, bool ignoreCase) {
+  Piece whole;
+  try {
+    whole = StartReader(pattern, ignoreCase).Read();
+  } catch (const GiveUp&) {
+    return std::nullopt;
+  }
+  if (whole.nullable || !whole.startsKnown || whole.starts.empty()) return std::nullopt;
+  std::sort(whole.starts.begin(), whole.starts.end());
+  whole.starts.erase(std::unique(whole.starts.begin(), whole.starts.end()), whole.starts.end());
+  return std::move(whole.starts);
 }
 
 RegexStartUnitsOff::RegexStartUnitsOff() : previous_(startUnitsOff) { startUnitsOff = true; }

@@ -35,6 +35,17 @@ class RegexStartUnits {
   std::uint64_t stepsPerAttempt_ = 0;
 };
 
+// The units a match of the pattern can begin with (a character beyond the
+// basic plane by its high surrogate), sorted, each once. A text holding none of
+// them cannot match. This reads only as far into the pattern as its first item
+// that cannot be empty, so it follows more patterns than RegexStartUnits: any
+// repeats, ".", class escapes such as \d, "^", "$", \b and negated classes
+// (which stand for any unit). nullopt when the pattern can match the empty
+// text, may begin with any unit, or uses what the reading does not follow
+// (look-arounds, back-references, inline options, letters whose other cases
+// are not known here under ignoreCase).
+std::optional<std::vector<char16_t>> RegexFirstUnits(std::u16string_view pattern, bool ignoreCase);
+
 // While one lives, every Regex made on this thread searches the plain way,
 // without start units, so that tests can hold the two ways against each other.
 class RegexStartUnitsOff {

@@ -34,10 +34,8 @@ bool StartsWithText(std::u16string_view text, std::u16string_view needle, bool f
 // character is rare, that skips nearly every text.
 class MatchStartUnits {
  public:
-  // nullopt when the pattern uses something this reading does not follow
-  // (".", classes such as \d, look-arounds, back-references, inline options,
-  // letters whose other case is not known here under ignoreCase), or when it
-  // can match the empty text: then every text must be tried.
+  // The reading of RegexFirstUnits; nullopt where it gives none: then every
+  // text must be tried.
   static std::optional<MatchStartUnits> Of(std::u16string_view pattern, bool ignoreCase);
   // False only when no unit of `text` can begin a match.
   bool MayMatch(std::u16string_view text) const;

@@ -84,6 +84,18 @@ TEST(MatchStartUnits, ReadsWhatAPatternCanBeginWith) {
   }
 }
 
+// Under ignoreCase the engine folds the ends of a range, not the units
+// between them: "[@-Z]" becomes "@" to "z" and takes "[", "_" and "`" too.
+TEST(MatchStartUnits, ARangeUnderIgnoreCaseLetsThroughWhatTheEngineFoldsIntoIt) {
+  const Regex re(u"[@-Z]", true);
+  const auto starts = MatchStartUnits::Of(u"[@-Z]", true);
+  for (const std::u16string_view text : {u"[", u"_", u"`", u"q"}) {
+    SCOPED_TRACE(Show(text));
+    ASSERT_TRUE(re.IsMatch(text));
+    EXPECT_TRUE(!starts || starts->MayMatch(text));
+  }
+}
+
 // Random patterns and texts against the real engine: whenever the expression
 // matches a text, the reading must have let the text through.
 TEST(MatchStartUnits, NeverRejectsATextTheExpressionMatches) {
