@@ -169,17 +169,10 @@ class DiskFiles : public platform::IFileSystem {
 };
 
 // The simulated platform for all but the files.
-class DiskPlatform : public platform::Platform {
+class DiskPlatform : public platform::ForwardingPlatform {
  public:
+  DiskPlatform() : ForwardingPlatform(sim) {}  // only bound here; `sim` is made before any use
   platform::IFileSystem& Files() override { return files; }
-  platform::IClock& Clock() override { return sim.Clock(); }
-  platform::IMessagePump& Messages() override { return sim.Messages(); }
-  platform::IMessageBoxes& MessageBoxes() override { return sim.MessageBoxes(); }
-  platform::ICodePage& CodePage() override { return sim.CodePage(); }
-  platform::IClipboard& Clipboard() override { return sim.Clipboard(); }
-  platform::IWindows& Windows() override { return sim.Windows(); }
-  platform::ISound& Sound() override { return sim.Sound(); }
-  platform::IShell& Shell() override { return sim.Shell(); }
 
   platform::sim::SimPlatform sim;
   DiskFiles files;

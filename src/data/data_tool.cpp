@@ -22,18 +22,10 @@ std::string Utf8(std::u16string_view text) { return Utf16ToUtf8(text); }
 
 // The system's platform with its message boxes written to the error text: a
 // command-line tool must not wait for someone to close a box.
-class ToolPlatform : public platform::Platform {
+class ToolPlatform : public platform::ForwardingPlatform {
  public:
-  ToolPlatform(platform::Platform& inner, std::string& err) : inner_(inner), boxes_(err) {}
-  platform::IFileSystem& Files() override { return inner_.Files(); }
-  platform::IClock& Clock() override { return inner_.Clock(); }
-  platform::IMessagePump& Messages() override { return inner_.Messages(); }
+  ToolPlatform(platform::Platform& inner, std::string& err) : ForwardingPlatform(inner), boxes_(err) {}
   platform::IMessageBoxes& MessageBoxes() override { return boxes_; }
-  platform::ICodePage& CodePage() override { return inner_.CodePage(); }
-  platform::IClipboard& Clipboard() override { return inner_.Clipboard(); }
-  platform::IWindows& Windows() override { return inner_.Windows(); }
-  platform::ISound& Sound() override { return inner_.Sound(); }
-  platform::IShell& Shell() override { return inner_.Shell(); }
 
  private:
   class Boxes : public platform::IMessageBoxes {
@@ -50,7 +42,6 @@ class ToolPlatform : public platform::Platform {
    private:
     std::string& err_;
   };
-  platform::Platform& inner_;
   Boxes boxes_;
 };
 

@@ -170,6 +170,28 @@ class Platform {
   virtual IShell& Shell() = 0;
 };
 
+// Another platform with some of its parts replaced: a subclass overrides the
+// parts it changes, and every other part is the inner platform's.
+class ForwardingPlatform : public Platform {
+ public:
+  explicit ForwardingPlatform(Platform& inner) : inner_(inner) {}
+  IFileSystem& Files() override { return inner_.Files(); }
+  IClock& Clock() override { return inner_.Clock(); }
+  IMessagePump& Messages() override { return inner_.Messages(); }
+  IMessageBoxes& MessageBoxes() override { return inner_.MessageBoxes(); }
+  ICodePage& CodePage() override { return inner_.CodePage(); }
+  IClipboard& Clipboard() override { return inner_.Clipboard(); }
+  IWindows& Windows() override { return inner_.Windows(); }
+  ISound& Sound() override { return inner_.Sound(); }
+  IShell& Shell() override { return inner_.Shell(); }
+
+ protected:
+  Platform& inner() { return inner_; }
+
+ private:
+  Platform& inner_;
+};
+
 }  // namespace zelvar::platform
 
 // ---- Libraries loaded at run time ------------------------------------------

@@ -14,8 +14,10 @@ using platform::sim::SimPlatform;
 
 // The simulated platform whose clock lets the old copy act while the new one
 // sleeps: `atMs` runs once the new copy has slept that long in all.
-class PlatformWithOldCopy : public platform::Platform {
+class PlatformWithOldCopy : public platform::ForwardingPlatform {
  public:
+  PlatformWithOldCopy() : ForwardingPlatform(sim) {}  // only bound here; `sim` is made before any use
+
   class OldCopyClock : public platform::IClock {
    public:
     explicit OldCopyClock(PlatformWithOldCopy& owner) : owner_(owner) {}
@@ -34,15 +36,7 @@ class PlatformWithOldCopy : public platform::Platform {
     PlatformWithOldCopy& owner_;
   };
 
-  platform::IFileSystem& Files() override { return sim.files; }
   platform::IClock& Clock() override { return clock_; }
-  platform::IMessagePump& Messages() override { return sim.messages; }
-  platform::IMessageBoxes& MessageBoxes() override { return sim.boxes; }
-  platform::ICodePage& CodePage() override { return sim.codePage; }
-  platform::IClipboard& Clipboard() override { return sim.clipboard; }
-  platform::IWindows& Windows() override { return sim.windows; }
-  platform::ISound& Sound() override { return sim.sound; }
-  platform::IShell& Shell() override { return sim.shell; }
 
   SimPlatform sim;
   OldCopyClock clock_{*this};

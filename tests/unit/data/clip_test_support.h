@@ -81,18 +81,11 @@ class RecordingClipboardWriter : public IClipBoardTextWriter {
 // at every call, before the queued messages: a test can act between the items
 // a search visits, which the simulated queue alone cannot (a handler posted
 // from a handler runs in the same call).
-class PumpHookPlatform : public platform::Platform {
+class PumpHookPlatform : public platform::ForwardingPlatform {
  public:
-  explicit PumpHookPlatform(platform::sim::SimPlatform& inner) : inner_(inner), pump_(*this) {}
-  platform::IFileSystem& Files() override { return inner_.Files(); }
-  platform::IClock& Clock() override { return inner_.Clock(); }
+  explicit PumpHookPlatform(platform::sim::SimPlatform& inner)
+      : ForwardingPlatform(inner), pump_(*this) {}
   platform::IMessagePump& Messages() override { return pump_; }
-  platform::IMessageBoxes& MessageBoxes() override { return inner_.MessageBoxes(); }
-  platform::ICodePage& CodePage() override { return inner_.CodePage(); }
-  platform::IClipboard& Clipboard() override { return inner_.Clipboard(); }
-  platform::IWindows& Windows() override { return inner_.Windows(); }
-  platform::ISound& Sound() override { return inner_.Sound(); }
-  platform::IShell& Shell() override { return inner_.Shell(); }
 
   std::function<void()> onPump;
 
@@ -102,13 +95,12 @@ class PumpHookPlatform : public platform::Platform {
     explicit Pump(PumpHookPlatform& owner) : owner_(owner) {}
     bool ProcessPendingMessages() override {
       if (owner_.onPump) owner_.onPump();
-      return owner_.inner_.messages.ProcessPendingMessages();
+      return owner_.inner().Messages().ProcessPendingMessages();
     }
 
    private:
     PumpHookPlatform& owner_;
   };
-  platform::sim::SimPlatform& inner_;
   Pump pump_;
 };
 

@@ -367,19 +367,11 @@ TEST(ItemFiles, DamagedPositionsOfNulLeaveTheTextAsTheFileHasIt) {
 // The simulated disk as a program sees it that dies at its n-th change of the
 // disk: that change fails (a write may leave the first bytes behind, as a full
 // disk or a power cut does) and nothing after it reaches the disk.
-class DyingPlatform : public platform::Platform {
+class DyingPlatform : public platform::ForwardingPlatform {
  public:
   DyingPlatform(SimPlatform& inner, int changesBeforeDeath, std::optional<std::size_t> keepBytes)
-      : inner_(inner), files_(inner.files, changesBeforeDeath, keepBytes) {}
+      : ForwardingPlatform(inner), files_(inner.files, changesBeforeDeath, keepBytes) {}
   platform::IFileSystem& Files() override { return files_; }
-  platform::IClock& Clock() override { return inner_.Clock(); }
-  platform::IMessagePump& Messages() override { return inner_.Messages(); }
-  platform::IMessageBoxes& MessageBoxes() override { return inner_.MessageBoxes(); }
-  platform::ICodePage& CodePage() override { return inner_.CodePage(); }
-  platform::IClipboard& Clipboard() override { return inner_.Clipboard(); }
-  platform::IWindows& Windows() override { return inner_.Windows(); }
-  platform::ISound& Sound() override { return inner_.Sound(); }
-  platform::IShell& Shell() override { return inner_.Shell(); }
   bool Died() const { return files_.dead; }
 
  private:
@@ -463,7 +455,6 @@ class DyingPlatform : public platform::Platform {
     std::optional<std::size_t> keep_;
   };
 
-  SimPlatform& inner_;
   DyingFiles files_;
 };
 
