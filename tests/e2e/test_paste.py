@@ -23,7 +23,10 @@ IDOK = 1
 
 
 def start_with_history(zelvar, wine, program_dir, tmp_path, **settings):
-    write_settings(program_dir, CLIPDELAY=0, CLIPIGNORE=0, ENCFLG=False, **settings)
+    # The store delay stays at its default: with none, the program reads the
+    # change its own choice made at the very moment the target pastes, and a
+    # target that finds the clipboard open pastes nothing.
+    write_settings(program_dir, CLIPIGNORE=0, ENCFLG=False, **settings)
     zelvar.start()
     history = HistoryFile(zelvar, ".xml")
     zelvar.main_window()
