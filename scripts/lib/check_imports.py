@@ -70,6 +70,7 @@ def main(argv):
     if shutil.which(OBJDUMP) is None:
         print(f"{OBJDUMP} not found", file=sys.stderr)
     cases, failed = [], 0
+    begun = time.monotonic()
     for path in files:
         name = os.path.basename(path)
         start = time.monotonic()
@@ -92,6 +93,7 @@ def main(argv):
         else:
             case += "/>"
         cases.append(case)
+    print(f"import tables of {len(files)} files checked in {time.monotonic() - begun:.2f} s, {failed} with findings")
     with open(out, "w", encoding="utf-8") as f:
         f.write(f'<testsuite name="imports" tests="{len(cases)}" failures="{failed}">\n')
         f.write("\n".join(cases))

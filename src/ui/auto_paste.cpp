@@ -33,8 +33,8 @@ void TAutoPaste::AutoPasteIfEnabled() {
 void TAutoPaste::SendPasteKeys(bool keysFlag) {
   // The keys go to the window given the focus, or nowhere: the text stays on
   // the clipboard either way, as when pasting is off.
-  const platform::WindowHandle target = RestoreForeground();
-  if (target == 0) return;
+  const std::optional<platform::WindowHandle> target = RestoreForeground();
+  if (!target) return;
   // The target needs a moment to take the focus before it gets keys; no
   // messages are processed meanwhile, so nothing of ours can take it back.
   system_.Sleep(static_cast<std::uint32_t>(std::max(0, settings_.AutoPasteWait->IntValue)));
@@ -45,10 +45,16 @@ void TAutoPaste::SendPasteKeys(bool keysFlag) {
   }
   // The screen stayed in front with its search box focused: the keys would
   // paste into the box.
-  if (system_.ForegroundWindow() == mainScreen_ && view_.SearchBoxHasFocus()) return;
-  // Another window came to the front during the wait (the user clicked one, a
-  // dialog opened): the keys would land in it.
-  if (system_.ForegroundWindow() != target) return;
+  const platform::WindowHandle front = system_.ForegroundWindow();
+  if (front == mainScreen_ && view_.SearchBoxHasFocus()) return;
+  if (*target != 0) {
+    // Another window came to the front during the wait (the user clicked one,
+    // a dialog opened): the keys would land in it.
+    if (front != *target) return;
+  } else if (front == 0 || front == mainScreen_) {
+    // The system has put no window of the user's in front.
+    return;
+  }
 
   std::vector<KeyEvent> keystroke;
   if (!keysFlag && !settings_.AutoPasteNotSendAlt->BooleanValue) {
@@ -82,8 +88,11 @@ void TAutoPaste::AppendPasteKeystroke(std::vector<KeyEvent>& keystroke) {
 
 void TAutoPaste::RestoreForegroundWindow() { RestoreForeground(); }
 
-platform::WindowHandle TAutoPaste::RestoreForeground() {
+std::optional<platform::WindowHandle> TAutoPaste::RestoreForeground() {
   platform::WindowHandle w = system_.ForegroundWindow();
+  // Nothing in front: the screen has just hidden, and the system is still
+  // bringing forward the window that was active before it, the user's.
+  if (w == 0) return platform::WindowHandle{0};
   if (w == mainScreen_) {
     // The window below our own application window is the one that was active
     // before the screen opened.
@@ -95,8 +104,8 @@ platform::WindowHandle TAutoPaste::RestoreForeground() {
     w = system_.NextLowerWindow(application_);
   }
   while (w != 0 && !system_.IsWindowVisible(w)) w = system_.NextLowerWindow(w);
-  if (w == 0) return 0;
-  return system_.SetForegroundWindow(w) ? w : 0;
+  if (w == 0 || !system_.SetForegroundWindow(w)) return std::nullopt;
+  return w;
 }
 
 std::optional<ScreenPoint> TAutoPaste::CaretPoint() {

@@ -70,8 +70,9 @@ class TAutoPaste final : public IMainScreenPaste {
   void AutoPasteIfEnabled();
   // The paste itself; keysFlag false: the choice was made with Alt held, which
   // must be released first or the target would see Alt+Ctrl+V. The keys go in
-  // one piece, and only when the window given the focus is still in front
-  // after the wait; otherwise nothing is pasted.
+  // one piece, and only when the window given the focus (or, when nothing was
+  // in front, the one the system brought forward) is in front after the wait;
+  // otherwise nothing is pasted.
   void SendPasteKeys(bool keysFlag);
   // Gives the focus back to the window the user worked in.
   void RestoreForegroundWindow() override;
@@ -84,9 +85,10 @@ class TAutoPaste final : public IMainScreenPaste {
   bool GetCaretPoint(ScreenPoint& point);
 
  private:
-  // The window given the focus; 0 when there was none to give it to, or the
-  // system refused the change.
-  platform::WindowHandle RestoreForeground();
+  // The window given the focus, which the paste is for; 0 when nothing was
+  // in front, so the window the system brings to the front is; nullopt when
+  // there was no window to give the focus to, or the system refused.
+  std::optional<platform::WindowHandle> RestoreForeground();
   void AppendPasteKeystroke(std::vector<KeyEvent>& keystroke);
 
   TSettingService& settings_;

@@ -271,7 +271,11 @@ TEST(AutoPaste, TheKeysGoOnlyToTheWindowGivenTheFocus) {
       {"the screen takes it back", 11, {}, false, kMain, {"foreground 11", "sleep 200"}},
       {"the system refuses the focus change", kMain, {}, true, std::nullopt, {"foreground 10"}},
       {"no window to go back to", kMain, {10, 11, 12}, false, std::nullopt, {}},
-      {"no window in front at all", 0, {}, false, std::nullopt, {}},
+      // Nothing in front: the screen has just hidden and the system brings the
+      // user's window forward by itself.
+      {"the system brings a window forward", 0, {}, false, 11, Join({{"sleep 200"}, keys})},
+      {"the system brings none forward", 0, {}, false, std::nullopt, {"sleep 200"}},
+      {"the system brings the screen forward", 0, {}, false, kMain, {"sleep 200"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
