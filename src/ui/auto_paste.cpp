@@ -90,9 +90,6 @@ void TAutoPaste::RestoreForegroundWindow() { RestoreForeground(); }
 
 std::optional<platform::WindowHandle> TAutoPaste::RestoreForeground() {
   platform::WindowHandle w = system_.ForegroundWindow();
-  // Nothing in front: the screen has just hidden, and the system is still
-  // bringing forward the window that was active before it, the user's.
-  if (w == 0) return platform::WindowHandle{0};
   if (w == mainScreen_) {
     // The window below our own application window is the one that was active
     // before the screen opened.
@@ -102,6 +99,10 @@ std::optional<platform::WindowHandle> TAutoPaste::RestoreForeground() {
     // the foreground window, so the foreground tells nothing.
     state_.FNextWinFlg = 0;
     w = system_.NextLowerWindow(application_);
+  } else if (w == 0) {
+    // Nothing in front: the screen has just hidden, and the system is still
+    // bringing forward the window that was active before it, the user's.
+    return platform::WindowHandle{0};
   }
   while (w != 0 && !system_.IsWindowVisible(w)) w = system_.NextLowerWindow(w);
   if (w == 0 || !system_.SetForegroundWindow(w)) return std::nullopt;

@@ -187,6 +187,7 @@ TEST(AutoPaste, RestoringTheForegroundWindow) {
       {"tray flag not needed with the screen in front", kMain, z, {}, false, 7, {"foreground 10"}, 7},
       {"invisible window in front", 10, z, {10}, false, 0, {"foreground 11"}, 0},
       {"no foreground window", 0, z, {}, false, 0, {}, 0},
+      {"opened from the tray icon, no foreground window", 0, z, {10}, false, 5, {"foreground 11"}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
