@@ -1,7 +1,6 @@
 // Zelvar.exe: the process entry on Windows. The order of the start and the
 // end is the portable RunZelvarProcess; this file supplies the Win32 pieces.
 
-#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,12 +9,15 @@
 #include "app/message_boxes.h"
 #include "app/process_entry.h"
 #include "app/services.h"
+#include "platform/win32/callback_guard.h"
 #include "platform/win32/clipboard_listener.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/hook_thread.h"
 #include "platform/win32/hotkey_registrar_win32.h"
 #include "platform/win32/instance_channel.h"
 #include "platform/win32/key_sender_win32.h"
 #include "platform/win32/library_loader.h"
+#include "platform/win32/system_library.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/windows_api.h"
@@ -23,9 +25,9 @@
 #include "ui/auto_paste.h"
 #include "ui/main_screen_presenter.h"
 #include "ui/win32/main_screen_view.h"
-#include "ui/win32/paste_system_win32.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/password_input_view.h"
+#include "ui/win32/paste_system_win32.h"
 
 namespace {
 
@@ -119,21 +121,29 @@ class Win32ApplicationRun final : public zelvar::IApplicationRun {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int /*show*/) {
+  // Before anything loads a library by name: a file planted beside the
+  // program must never stand in for a system library.
+  zelvar::platform::win32::RestrictLibrarySearch();
   try {
     zelvar::platform::win32::Win32Platform platform;
+    // What reaches the edge of a window procedure or a hook unhandled is shown
+    // as every other error of the program is, and the program goes on.
+    zelvar::platform::win32::CallbackErrorReporter callbackErrors(
+        [&platform](std::u16string_view text) { zelvar::ShowError(platform, text); });
     zelvar::platform::win32::Win32InstanceChannel channel;
     zelvar::platform::win32::Win32LibraryLoader libraries;
     zelvar::platform::win32::Win32ClipboardListeners clipboardListeners;
     zelvar::platform::win32::Win32KeySender keys;
-    // An error inside a hotkey's action is shown as every other error of the program is.
-    zelvar::platform::win32::Win32HotKeyRegistrar hotKeys(
-        [&platform](const std::exception& error) { zelvar::ShowExceptionError(platform, error); });
+    // The keyboard hooks answer the system from a thread of their own, however
+    // busy the user-interface thread is. It ends after everything that uses it.
+    zelvar::platform::win32::HookThread hooks;
+    zelvar::platform::win32::Win32HotKeyRegistrar hotKeys(hooks);
     Win32ApplicationRun application(instance, channel, keys);
     const std::vector<std::u16string> arguments = CommandLineArguments();
     return zelvar::RunZelvarProcess(
         zelvar::ProcessEnvironment{platform, channel, libraries, clipboardListeners, {}, &hotKeys, &keys}, arguments,
         application);
-  } catch (const std::exception&) {
+  } catch (...) {
     return 1;
   }
 }

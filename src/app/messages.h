@@ -29,6 +29,11 @@ inline constexpr std::u16string_view kHookLibraryMissing = u"ZlvHook.dllが存�
 inline constexpr std::u16string_view kHookLibraryVersion = u"ZlvHook.dllのバージョンを確認してください";
 inline constexpr std::u16string_view kHookLibraryLoadFailed = u"ZlvHook.dllの読み込みに失敗しました";
 
+// An error that reached the edge of a window procedure or a keyboard hook
+// without being handled; the program goes on.
+inline constexpr std::u16string_view kOutOfMemory = u"メモリが不足しているため、操作を完了できませんでした。";
+inline constexpr std::u16string_view kUnexpectedError = u"予期しないエラーが発生しました。";
+
 // Romaji search library.
 inline constexpr std::u16string_view kMigemoEnabled = u"※Migemoは有効です";
 inline constexpr std::u16string_view kMigemoDictionariesLabel = u"辞書: ";

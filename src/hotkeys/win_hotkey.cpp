@@ -2,6 +2,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "app/messages.h"
 #include "hotkeys/hotkey_text.h"
@@ -30,7 +31,7 @@ constexpr std::array<ModifierKey, 4> kModifierKeys{{
     {kModWin, kVkLeftWin},
 }};
 
-void Send(IKeySender& keys, std::uint8_t vk, bool up) { keys.SendKey(vk, keys.ScanCodeOf(vk), up, IsExtendedKey(vk)); }
+KeyEvent Event(IKeySender& keys, std::uint8_t vk, bool up) { return {vk, keys.ScanCodeOf(vk), up, IsExtendedKey(vk)}; }
 
 }  // namespace
 
@@ -61,14 +62,16 @@ void TWinHotKey::DelHotKey() { registration_.reset(); }
 void TWinHotKey::KeyEvnt(IKeySender& keys) {
   const bool wasRegistered = IsRegistered();
   DelHotKey();
+  std::vector<KeyEvent> keystroke;
   for (const auto& m : kModifierKeys)
-    if (FControl & m.mask) Send(keys, m.vk, false);
+    if (FControl & m.mask) keystroke.push_back(Event(keys, m.vk, false));
   if (FVKey != 0) {
-    Send(keys, static_cast<std::uint8_t>(FVKey), false);
-    Send(keys, static_cast<std::uint8_t>(FVKey), true);
+    keystroke.push_back(Event(keys, static_cast<std::uint8_t>(FVKey), false));
+    keystroke.push_back(Event(keys, static_cast<std::uint8_t>(FVKey), true));
   }
   for (auto it = kModifierKeys.rbegin(); it != kModifierKeys.rend(); ++it)
-    if (FControl & it->mask) Send(keys, it->vk, true);
+    if (FControl & it->mask) keystroke.push_back(Event(keys, it->vk, true));
+  SendKeystroke(keys, keystroke);
   if (wasRegistered) RegHotKey();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/auto_paste.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "settings/setting_service.h"
 
@@ -30,7 +31,10 @@ void TAutoPaste::AutoPasteIfEnabled() {
 }
 
 void TAutoPaste::SendPasteKeys(bool keysFlag) {
-  RestoreForegroundWindow();
+  // The keys go to the window given the focus, or nowhere: the text stays on
+  // the clipboard either way, as when pasting is off.
+  const std::optional<platform::WindowHandle> target = RestoreForeground();
+  if (!target) return;
   // The target needs a moment to take the focus before it gets keys; no
   // messages are processed meanwhile, so nothing of ours can take it back.
   system_.Sleep(static_cast<std::uint32_t>(std::max(0, settings_.AutoPasteWait->IntValue)));
@@ -41,37 +45,50 @@ void TAutoPaste::SendPasteKeys(bool keysFlag) {
   }
   // The screen stayed in front with its search box focused: the keys would
   // paste into the box.
-  if (system_.ForegroundWindow() == mainScreen_ && view_.SearchBoxHasFocus()) return;
+  const platform::WindowHandle front = system_.ForegroundWindow();
+  if (front == mainScreen_ && view_.SearchBoxHasFocus()) return;
+  if (*target != 0) {
+    // Another window came to the front during the wait (the user clicked one,
+    // a dialog opened): the keys would land in it.
+    if (front != *target) return;
+  } else if (front == 0 || front == mainScreen_) {
+    // The system has put no window of the user's in front.
+    return;
+  }
 
+  std::vector<KeyEvent> keystroke;
   if (!keysFlag && !settings_.AutoPasteNotSendAlt->BooleanValue) {
-    keys_.SendKey(paste_vk::kRightAlt, 0, true, false);
-    keys_.SendKey(paste_vk::kLeftAlt, 0, true, false);
+    keystroke.push_back({paste_vk::kRightAlt, 0, true, false});
+    keystroke.push_back({paste_vk::kLeftAlt, 0, true, false});
   }
   // A Shift still held from choosing a row with "S" would turn Ctrl+V into
   // Ctrl+Shift+V.
-  keys_.SendKey(paste_vk::kRightShift, 0, true, false);
-  keys_.SendKey(paste_vk::kLeftShift, 0, true, false);
-  SendPasteKeystroke();
+  keystroke.push_back({paste_vk::kRightShift, 0, true, false});
+  keystroke.push_back({paste_vk::kLeftShift, 0, true, false});
+  AppendPasteKeystroke(keystroke);
+  SendKeystroke(keys_, keystroke);
 }
 
-void TAutoPaste::SendPasteKeystroke() {
+void TAutoPaste::AppendPasteKeystroke(std::vector<KeyEvent>& keystroke) {
   if (settings_.AutoPasteSendKey->IntValue == 1) {
     // Shift+Insert: programs that read scan codes see a real keystroke.
     const std::uint16_t shiftScan = keys_.ScanCodeOf(paste_vk::kShift);
     const std::uint16_t insertScan = keys_.ScanCodeOf(paste_vk::kInsert);
-    keys_.SendKey(paste_vk::kShift, shiftScan, false, true);
-    keys_.SendKey(paste_vk::kInsert, insertScan, false, true);
-    keys_.SendKey(paste_vk::kInsert, insertScan, true, true);
-    keys_.SendKey(paste_vk::kShift, shiftScan, true, true);
+    keystroke.push_back({paste_vk::kShift, shiftScan, false, true});
+    keystroke.push_back({paste_vk::kInsert, insertScan, false, true});
+    keystroke.push_back({paste_vk::kInsert, insertScan, true, true});
+    keystroke.push_back({paste_vk::kShift, shiftScan, true, true});
     return;
   }
-  keys_.SendKey(paste_vk::kControl, 0, false, false);
-  keys_.SendKey(paste_vk::kV, 0, false, false);
-  keys_.SendKey(paste_vk::kV, 0, true, false);
-  keys_.SendKey(paste_vk::kControl, 0, true, false);
+  keystroke.push_back({paste_vk::kControl, 0, false, false});
+  keystroke.push_back({paste_vk::kV, 0, false, false});
+  keystroke.push_back({paste_vk::kV, 0, true, false});
+  keystroke.push_back({paste_vk::kControl, 0, true, false});
 }
 
-void TAutoPaste::RestoreForegroundWindow() {
+void TAutoPaste::RestoreForegroundWindow() { RestoreForeground(); }
+
+std::optional<platform::WindowHandle> TAutoPaste::RestoreForeground() {
   platform::WindowHandle w = system_.ForegroundWindow();
   if (w == mainScreen_) {
     // The window below our own application window is the one that was active
@@ -82,9 +99,14 @@ void TAutoPaste::RestoreForegroundWindow() {
     // the foreground window, so the foreground tells nothing.
     state_.FNextWinFlg = 0;
     w = system_.NextLowerWindow(application_);
+  } else if (w == 0) {
+    // Nothing in front: the screen has just hidden, and the system is still
+    // bringing forward the window that was active before it, the user's.
+    return platform::WindowHandle{0};
   }
   while (w != 0 && !system_.IsWindowVisible(w)) w = system_.NextLowerWindow(w);
-  if (w != 0) system_.SetForegroundWindow(w);
+  if (w == 0 || !system_.SetForegroundWindow(w)) return std::nullopt;
+  return w;
 }
 
 std::optional<ScreenPoint> TAutoPaste::CaretPoint() {

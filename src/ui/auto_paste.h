@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "hotkeys/key_sender.h"
 #include "platform/platform.h"
@@ -29,7 +30,8 @@ class IPasteSystem {
  public:
   virtual ~IPasteSystem() = default;
   virtual platform::WindowHandle ForegroundWindow() = 0;
-  virtual void SetForegroundWindow(platform::WindowHandle window) = 0;
+  // False when the system refused to change the foreground window.
+  virtual bool SetForegroundWindow(platform::WindowHandle window) = 0;
   virtual platform::WindowHandle NextLowerWindow(platform::WindowHandle window) = 0;  // 0 when none
   virtual bool IsWindowVisible(platform::WindowHandle window) = 0;
   // The caret of the foreground thread; nullopt when the lookup fails or there is no caret window.
@@ -67,7 +69,10 @@ class TAutoPaste final : public IMainScreenPaste {
   // After any other action that put a text on the clipboard for the user.
   void AutoPasteIfEnabled();
   // The paste itself; keysFlag false: the choice was made with Alt held, which
-  // must be released first or the target would see Alt+Ctrl+V.
+  // must be released first or the target would see Alt+Ctrl+V. The keys go in
+  // one piece, and only when the window given the focus (or, when nothing was
+  // in front, the one the system brought forward) is in front after the wait;
+  // otherwise nothing is pasted.
   void SendPasteKeys(bool keysFlag);
   // Gives the focus back to the window the user worked in.
   void RestoreForegroundWindow() override;
@@ -80,7 +85,11 @@ class TAutoPaste final : public IMainScreenPaste {
   bool GetCaretPoint(ScreenPoint& point);
 
  private:
-  void SendPasteKeystroke();
+  // The window given the focus, which the paste is for; 0 when nothing was
+  // in front, so the window the system brings to the front is; nullopt when
+  // there was no window to give the focus to, or the system refused.
+  std::optional<platform::WindowHandle> RestoreForeground();
+  void AppendPasteKeystroke(std::vector<KeyEvent>& keystroke);
 
   TSettingService& settings_;
   IPasteSystem& system_;

@@ -1,5 +1,6 @@
 #include "platform/win32/clipboard_listener.h"
 
+#include "platform/win32/callback_guard.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/system_error.h"
 #include "platform/win32/wide_text.h"
@@ -10,15 +11,17 @@ namespace {
 constexpr wchar_t kListenerClass[] = L"ZelvarClipboardListener";
 
 LRESULT CALLBACK ListenerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CLIPBOARDUPDATE) {
-    static const std::wstring mainClass = ToWide(kMainWindowClassName);
-    // Looked up at every change: the main window may be created after the
-    // listener, or be re-created.
-    const HWND main = ::FindWindowW(mainClass.c_str(), nullptr);
-    if (main != nullptr) ::PostMessageW(main, kClipChangedMessage, 0, 0);
-    return 0;
-  }
-  return ::DefWindowProcW(window, message, wParam, lParam);
+  return GuardCallback<LRESULT>(0, [&]() -> LRESULT {
+    if (message == WM_CLIPBOARDUPDATE) {
+      static const std::wstring mainClass = ToWide(kMainWindowClassName);
+      // Looked up at every change: the main window may be created after the
+      // listener, or be re-created.
+      const HWND main = ::FindWindowW(mainClass.c_str(), nullptr);
+      if (main != nullptr) ::PostMessageW(main, kClipChangedMessage, 0, 0);
+      return 0;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+  });
 }
 
 void RegisterListenerClass() {

@@ -6,13 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/messages.h"
 #include "hotkeys/hotkey_text.h"
 #include "hotkeys/key_sender.h"
 #include "hotkeys/modifier_taps.h"
+#include "platform/win32/callback_guard.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/system_error.h"
-#include "platform/win32/wide_text.h"
 
 namespace zelvar::platform::win32 {
 namespace {
@@ -21,25 +20,11 @@ constexpr wchar_t kHotKeyWindowClass[] = L"ZelvarHotKeyWindow";
 // Posted by the keyboard hook to the window of a single-modifier registration.
 constexpr UINT kModifierTapMessage = WM_APP + 0x4B;
 
-
-using ErrorSink = std::function<void(const std::exception&)>;
-
-void Report(const ErrorSink& onError, const std::exception& error) {
-  if (onError) {
-    onError(error);
-    return;
-  }
-  const std::wstring text = ToWide(ErrorText(error));
-  const std::wstring title = ToWide(msg::kAppTitle);
-  ::MessageBoxW(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
-}
-
 // The part every registration shares: a message-only window that carries the
 // registration and runs the callback.
 class HotKeyWindow : public IHotKeyRegistration {
  public:
-  HotKeyWindow(int id, std::function<void()> onHotKey, ErrorSink onError)
-      : id_(id), onHotKey_(std::move(onHotKey)), onError_(std::move(onError)) {
+  HotKeyWindow(int id, std::function<void()> onHotKey) : id_(id), onHotKey_(std::move(onHotKey)) {
     RegisterWindowClass();
     // Named after the identifier, so a test (or a person with a window spy)
     // can find the window of one hotkey.
@@ -63,28 +48,26 @@ class HotKeyWindow : public IHotKeyRegistration {
   // off and registers a new one): nothing of `this` is touched after it.
   void Fire() {
     const auto onHotKey = onHotKey_;
-    const auto onError = onError_;
-    try {
-      onHotKey();
-    } catch (const std::exception& e) {
-      Report(onError, e);
-    }
+    onHotKey();
   }
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<HotKeyWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self != nullptr) {
-      if (message == WM_HOTKEY) {
-        if (static_cast<int>(wParam) == self->id_) self->Fire();
-        return 0;
+    // What the hotkey's action throws ends here, shown as an error box.
+    return GuardCallback<LRESULT>(0, [&]() -> LRESULT {
+      auto* self = reinterpret_cast<HotKeyWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+      if (self != nullptr) {
+        if (message == WM_HOTKEY) {
+          if (static_cast<int>(wParam) == self->id_) self->Fire();
+          return 0;
+        }
+        if (message == kModifierTapMessage) {
+          self->Fire();
+          return 0;
+        }
       }
-      if (message == kModifierTapMessage) {
-        self->Fire();
-        return 0;
-      }
-    }
-    return ::DefWindowProcW(window, message, wParam, lParam);
+      return ::DefWindowProcW(window, message, wParam, lParam);
+    });
   }
 
   static void RegisterWindowClass() {
@@ -101,14 +84,13 @@ class HotKeyWindow : public IHotKeyRegistration {
 
   int id_;
   std::function<void()> onHotKey_;
-  ErrorSink onError_;
   UniqueWindow window_;
 };
 
 class SystemHotKey final : public HotKeyWindow {
  public:
-  SystemHotKey(int id, unsigned modifiers, unsigned virtualKey, std::function<void()> onHotKey, ErrorSink onError)
-      : HotKeyWindow(id, std::move(onHotKey), std::move(onError)) {
+  SystemHotKey(int id, unsigned modifiers, unsigned virtualKey, std::function<void()> onHotKey)
+      : HotKeyWindow(id, std::move(onHotKey)) {
     if (!::RegisterHotKey(window(), id, modifiers, virtualKey)) {
       throw HotKeyRegistrationError(SystemMessage(::GetLastError()));
     }
@@ -120,8 +102,8 @@ class SystemHotKey final : public HotKeyWindow {
 
 // The low-level keyboard hook and what it watches. One per process: the hook
 // procedure gets no context pointer, and a single hook serves every
-// single-modifier registration. Only the user-interface thread touches it (the
-// hook runs in that thread's message processing).
+// single-modifier registration. Only the hook thread touches it: the hook runs
+// there, and registrations change it through HookThread::Run.
 struct TapWatch {
   UniqueHook hook;
   ModifierTaps taps;
@@ -139,14 +121,17 @@ TapWatch& Watch() {
 
 LRESULT CALLBACK LowLevelKeyboardProcedure(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION) {
-    const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-    const bool up = wParam == WM_KEYUP || wParam == WM_SYSKEYUP;
-    const bool own = key->dwExtraInfo == kOwnKeyInputMarker;
-    auto& watch = Watch();
-    if (const auto tap = watch.taps.OnKey(static_cast<std::uint8_t>(key->vkCode & 0xFF), up, own); tap != 0) {
-      for (const auto& target : watch.targets)
-        if (target.modifier == tap) ::PostMessageW(target.window, kModifierTapMessage, 0, 0);
-    }
+    GuardCallback(0, [&] {
+      const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+      const bool up = wParam == WM_KEYUP || wParam == WM_SYSKEYUP;
+      const bool own = key->dwExtraInfo == kOwnKeyInputMarker;
+      auto& watch = Watch();
+      if (const auto tap = watch.taps.OnKey(static_cast<std::uint8_t>(key->vkCode & 0xFF), up, own); tap != 0) {
+        for (const auto& target : watch.targets)
+          if (target.modifier == tap) ::PostMessageW(target.window, kModifierTapMessage, 0, 0);
+      }
+      return 0;
+    });
   }
   // Every key goes on: the hook only listens.
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
@@ -167,42 +152,56 @@ std::uint8_t ModifierKeyOf(unsigned modifiers) {
 
 class ModifierTapHotKey final : public HotKeyWindow {
  public:
-  ModifierTapHotKey(int id, std::uint8_t modifier, std::function<void()> onHotKey, ErrorSink onError)
-      : HotKeyWindow(id, std::move(onHotKey), std::move(onError)) {
-    auto& watch = Watch();
-    // Like a taken combination: two owners of one modifier's taps would both act.
-    const bool taken = std::any_of(watch.targets.begin(), watch.targets.end(),
-                                   [&](const TapWatch::Target& t) { return t.modifier == modifier; });
-    if (taken) throw HotKeyRegistrationError(SystemMessage(ERROR_HOTKEY_ALREADY_REGISTERED));
-    if (!watch.hook) {
-      watch.hook.reset(::SetWindowsHookExW(WH_KEYBOARD_LL, &LowLevelKeyboardProcedure, ::GetModuleHandleW(nullptr), 0));
-      if (!watch.hook) throw HotKeyRegistrationError(SystemMessage(::GetLastError()));
-      // Keys released while nobody watched would otherwise stay "down".
-      watch.taps.Reset();
-    }
-    watch.targets.push_back({modifier, window()});
+  // The window is this thread's (the user-interface thread's): the taps the
+  // hook thread posts to it run the callback here.
+  ModifierTapHotKey(HookThread& hooks, int id, std::uint8_t modifier, std::function<void()> onHotKey)
+      : HotKeyWindow(id, std::move(onHotKey)), hooks_(hooks) {
+    hooks_.Run([&] {
+      auto& watch = Watch();
+      // Like a taken combination: two owners of one modifier's taps would both act.
+      const bool taken = std::any_of(watch.targets.begin(), watch.targets.end(),
+                                     [&](const TapWatch::Target& t) { return t.modifier == modifier; });
+      if (taken) throw HotKeyRegistrationError(SystemMessage(ERROR_HOTKEY_ALREADY_REGISTERED));
+      if (!watch.hook) {
+        watch.hook.reset(
+            ::SetWindowsHookExW(WH_KEYBOARD_LL, &LowLevelKeyboardProcedure, ::GetModuleHandleW(nullptr), 0));
+        if (!watch.hook) throw HotKeyRegistrationError(SystemMessage(::GetLastError()));
+        // Keys released while nobody watched would otherwise stay "down".
+        watch.taps.Reset();
+      }
+      watch.targets.push_back({modifier, window()});
+    });
   }
   ~ModifierTapHotKey() override {
-    auto& watch = Watch();
-    std::erase_if(watch.targets, [this](const TapWatch::Target& t) { return t.window == window(); });
-    if (watch.targets.empty()) watch.hook.reset();
+    const HWND own = window();
+    try {
+      hooks_.Run([own] {
+        auto& watch = Watch();
+        std::erase_if(watch.targets, [own](const TapWatch::Target& t) { return t.window == own; });
+        if (watch.targets.empty()) watch.hook.reset();
+      });
+    } catch (...) {
+      // Nothing in the call throws; a destructor must not either.
+    }
   }
   ModifierTapHotKey(const ModifierTapHotKey&) = delete;
   ModifierTapHotKey& operator=(const ModifierTapHotKey&) = delete;
+
+ private:
+  HookThread& hooks_;
 };
 
 }  // namespace
 
-Win32HotKeyRegistrar::Win32HotKeyRegistrar(std::function<void(const std::exception&)> onError)
-    : onError_(std::move(onError)) {}
+Win32HotKeyRegistrar::Win32HotKeyRegistrar(HookThread& hooks) : hooks_(hooks) {}
 
 std::unique_ptr<IHotKeyRegistration> Win32HotKeyRegistrar::Register(int id, unsigned modifiers, unsigned virtualKey,
                                                                     std::function<void()> onHotKey) {
   if (virtualKey == 0) {
     if (const auto modifier = ModifierKeyOf(modifiers); modifier != 0)
-      return std::make_unique<ModifierTapHotKey>(id, modifier, std::move(onHotKey), onError_);
+      return std::make_unique<ModifierTapHotKey>(hooks_, id, modifier, std::move(onHotKey));
   }
-  return std::make_unique<SystemHotKey>(id, modifiers, virtualKey, std::move(onHotKey), onError_);
+  return std::make_unique<SystemHotKey>(id, modifiers, virtualKey, std::move(onHotKey));
 }
 
 }  // namespace zelvar::platform::win32

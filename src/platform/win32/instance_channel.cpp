@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/win32/callback_guard.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/system_error.h"
 #include "platform/win32/wide_text.h"
@@ -48,10 +49,12 @@ WindowHandle Win32InstanceChannel::FindTopLevelWindow(std::u16string_view classN
   } search{ToWide(className)};
   ::EnumWindows(
       [](HWND window, LPARAM parameter) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(parameter);
-        if (!HasClass(window, s->className)) return TRUE;
-        s->found = window;
-        return FALSE;
+        return GuardCallback<BOOL>(FALSE, [&]() -> BOOL {
+          auto* s = reinterpret_cast<Search*>(parameter);
+          if (!HasClass(window, s->className)) return TRUE;
+          s->found = window;
+          return FALSE;
+        });
       },
       reinterpret_cast<LPARAM>(&search));
   return FromHwnd(search.found);

@@ -1,5 +1,6 @@
 #pragma once
-// Synthesised key events with SendInput, each marked as the program's own.
+// Synthesised key events with one SendInput per keystroke, each event marked
+// as the program's own.
 
 #include "hotkeys/key_sender.h"
 
@@ -7,7 +8,7 @@ namespace zelvar::platform::win32 {
 
 class Win32KeySender final : public IKeySender {
  public:
-  void SendKey(std::uint8_t virtualKey, std::uint16_t scanCode, bool keyUp, bool extended) override;
+  std::size_t SendKeys(std::span<const KeyEvent> events) override;
   std::uint16_t ScanCodeOf(std::uint8_t virtualKey) override;
 };
 

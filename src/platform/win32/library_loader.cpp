@@ -39,9 +39,23 @@ bool Win32LibraryLoader::FileExists(std::u16string_view path) {
 }
 
 std::unique_ptr<IDynamicLibrary> Win32LibraryLoader::Load(std::u16string_view path) {
+  // The library's folder may be searched for its dependencies only when the
+  // path is a full one.
+  const std::wstring wide = ToWide(path);
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0) return nullptr;
+    const bool fits = length < full.size();
+    full.resize(length);
+    if (fits) break;
+  }
   DWORD previousMode = 0;
   const bool modeSet = ::SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &previousMode) != FALSE;
-  UniqueModule module(::LoadLibraryExW(ToWide(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  // Its dependencies come from its own folder and the system folder, never
+  // from the folder the program was started in or the search path.
+  UniqueModule module(
+      ::LoadLibraryExW(full.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32));
   if (modeSet) ::SetThreadErrorMode(previousMode, nullptr);
   if (!module) return nullptr;
   return std::make_unique<Win32Library>(module.release());

@@ -1,5 +1,6 @@
 #include "platform/win32/win32_platform.h"
 
+#include "platform/win32/system_library.h"
 #include "platform/win32/wide_text.h"
 
 namespace zelvar::platform::win32 {
@@ -114,9 +115,13 @@ MessageBoxResult Win32MessageBoxes::Show(const MessageBoxRequest& request) {
 }
 
 void Win32Sound::PlayFile(std::u16string_view path) {
+  // The sound library is not a known DLL: taken from the system folder, never
+  // from the program's.
+  static const auto playSound = SystemFunction<decltype(::PlaySoundW)>(L"winmm.dll", "PlaySoundW");
+  if (playSound == nullptr) return;
   // Asynchronous and silent on failure: a missing sound file must never hold
   // up or break storing a clip.
-  ::PlaySoundW(ToWide(path).c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT);
+  playSound(ToWide(path).c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT);
 }
 
 void Win32Sound::Beep() { ::MessageBeep(MB_OK); }

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include "platform/win32/system_library.h"
 #include "platform/win32/win32_platform.h"
 #else
 #include "base/text.h"
@@ -33,6 +34,8 @@ int Finish(const zelvar::DataToolResult& result) {
 
 // The output is UTF-8 bytes as they are: no LF to CR LF translation.
 int wmain(int argc, wchar_t** argv) {
+  // Before anything loads a library by name: never from the tool's own folder.
+  zelvar::platform::win32::RestrictLibrarySearch();
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
   ::SetConsoleOutputCP(CP_UTF8);

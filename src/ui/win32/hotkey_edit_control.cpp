@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/win32/callback_guard.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/system_error.h"
 #include "platform/win32/wide_text.h"
@@ -20,10 +21,9 @@ constexpr int kTextMargin = 2;  // pixels left of the text, as the field itself 
 constexpr COLORREF kEnabledText = RGB(0, 0, 0);
 constexpr COLORREF kDisabledText = RGB(128, 128, 128);
 
-
 // The process's one Win-key hook and the control it serves. A hook procedure
-// gets no context of its own, so they live here; only the user-interface
-// thread touches them (the hook runs inside that thread's message retrieval).
+// gets no context of its own, so they live here; only the hook thread touches
+// them (the hook runs there, and the controls change them through Run).
 struct WinKeyHook {
   platform::win32::UniqueHook hook;
   HWND target = nullptr;
@@ -38,31 +38,41 @@ bool IsWinKey(DWORD virtualKey) { return virtualKey == VK_LWIN || virtualKey == 
 
 LRESULT CALLBACK WinKeyHookProcedure(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION) {
-    const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-    const HWND target = TheWinKeyHook().target;
-    if (target != nullptr && IsWinKey(key->vkCode)) {
+    const bool swallowed = platform::win32::GuardCallback(false, [&] {
+      const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+      const HWND target = TheWinKeyHook().target;
+      if (target == nullptr || !IsWinKey(key->vkCode)) return false;
       ::PostMessageW(target, kWinKeyMessage, wParam, 0);
-      return 1;  // swallowed: neither the start menu nor the field gets it
-    }
+      return true;
+    });
+    if (swallowed) return 1;  // neither the start menu nor the field gets it
   }
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-void StartWinKeyHook(HWND target) {
-  WinKeyHook& state = TheWinKeyHook();
-  if (!state.hook) {
-    state.hook.reset(::SetWindowsHookExW(WH_KEYBOARD_LL, &WinKeyHookProcedure, ::GetModuleHandleW(nullptr), 0));
-  }
-  // Without the hook the control still works for every other key; Win then
-  // arrives as an ordinary key message, which the control also understands.
-  state.target = state.hook ? target : nullptr;
+void StartWinKeyHook(platform::win32::HookThread& hooks, HWND target) {
+  hooks.Run([target] {
+    WinKeyHook& state = TheWinKeyHook();
+    if (!state.hook) {
+      state.hook.reset(::SetWindowsHookExW(WH_KEYBOARD_LL, &WinKeyHookProcedure, ::GetModuleHandleW(nullptr), 0));
+    }
+    // Without the hook the control still works for every other key; Win then
+    // arrives as an ordinary key message, which the control also understands.
+    state.target = state.hook ? target : nullptr;
+  });
 }
 
-void StopWinKeyHook(HWND target) {
-  WinKeyHook& state = TheWinKeyHook();
-  if (state.target != target) return;
-  state.target = nullptr;
-  state.hook.reset();
+void StopWinKeyHook(platform::win32::HookThread& hooks, HWND target) noexcept {
+  try {
+    hooks.Run([target] {
+      WinKeyHook& state = TheWinKeyHook();
+      if (state.target != target) return;
+      state.target = nullptr;
+      state.hook.reset();
+    });
+  } catch (...) {
+    // Nothing in the call throws; the callers are a destructor and a focus change.
+  }
 }
 
 // Keys whose scan code needs the extended mark for the layout to name the right key.
@@ -93,7 +103,9 @@ std::uint16_t HeldModifiers() {
 
 }  // namespace
 
-HotKeyEditControl::HotKeyEditControl(HWND parent, int id, int x, int y, int width, int height) {
+HotKeyEditControl::HotKeyEditControl(platform::win32::HookThread& hooks, HWND parent, int id, int x, int y, int width,
+                                     int height)
+    : hooks_(hooks) {
   INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_HOTKEY_CLASS};
   ::InitCommonControlsEx(&classes);
   window_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, HOTKEY_CLASSW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, x, y, width,
@@ -104,7 +116,10 @@ HotKeyEditControl::HotKeyEditControl(HWND parent, int id, int x, int y, int widt
   Subclass();
 }
 
-HotKeyEditControl::HotKeyEditControl(HWND existingField) : window_(existingField) { Subclass(); }
+HotKeyEditControl::HotKeyEditControl(platform::win32::HookThread& hooks, HWND existingField)
+    : hooks_(hooks), window_(existingField) {
+  Subclass();
+}
 
 HotKeyEditControl::~HotKeyEditControl() {
   const HWND window = window_;
@@ -126,7 +141,7 @@ void HotKeyEditControl::Subclass() {
 
 void HotKeyEditControl::Detach() {
   if (window_ == nullptr) return;
-  StopWinKeyHook(window_);
+  StopWinKeyHook(hooks_, window_);
   ::RemoveWindowSubclass(window_, &HotKeyEditControl::SubclassProcedure, kSubclassId);
   window_ = nullptr;
 }
@@ -145,9 +160,11 @@ void HotKeyEditControl::SetRules(WORD invalidCombinations, WORD replacementModif
 
 LRESULT CALLBACK HotKeyEditControl::SubclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                                       UINT_PTR /*subclassId*/, DWORD_PTR self) {
-  auto* control = reinterpret_cast<HotKeyEditControl*>(self);
-  if (control == nullptr || control->window_ != window) return ::DefSubclassProc(window, message, wParam, lParam);
-  return control->HandleMessage(message, wParam, lParam);
+  return platform::win32::GuardCallback<LRESULT>(0, [&]() -> LRESULT {
+    auto* control = reinterpret_cast<HotKeyEditControl*>(self);
+    if (control == nullptr || control->window_ != window) return ::DefSubclassProc(window, message, wParam, lParam);
+    return control->HandleMessage(message, wParam, lParam);
+  });
 }
 
 LRESULT HotKeyEditControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -181,7 +198,7 @@ LRESULT HotKeyEditControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
     }
     case WM_SETFOCUS: {
       const LRESULT result = ::DefSubclassProc(window, message, wParam, lParam);
-      StartWinKeyHook(window);
+      StartWinKeyHook(hooks_, window);
       // The caret is ours: it stands after the text this control paints.
       ::CreateCaret(window, nullptr, 1, LineHeight());
       // Painted at once, so that the caret is at its place before it shows.
@@ -191,7 +208,7 @@ LRESULT HotKeyEditControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
       return result;
     }
     case WM_KILLFOCUS: {
-      StopWinKeyHook(window);
+      StopWinKeyHook(hooks_, window);
       Apply(model_.FocusLost());
       const LRESULT result = ::DefSubclassProc(window, message, wParam, lParam);
       ::DestroyCaret();

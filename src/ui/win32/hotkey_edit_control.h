@@ -4,15 +4,17 @@
 // HotKeyEditModel says.
 //
 // The field never sees the Win key, and neither does the system while the
-// control has the focus (the start menu would open): a low-level keyboard hook,
-// one per process and present only while a control has the focus, swallows both
-// Win keys and posts them to that control as kWinKeyMessage. Every other key
+// control has the focus (the start menu would open): a low-level keyboard hook
+// on the program's hook thread, one per process and present only while a
+// control has the focus, swallows both Win keys and posts them to that control
+// as kWinKeyMessage. Every other key
 // goes to the field first; the field's value afterwards is handed to the model.
 // Esc never reaches the field: it is the control's key for "no hotkey".
 
 #include <cstdint>
 #include <utility>
 
+#include "platform/win32/hook_thread.h"
 #include "platform/win32/windows_api.h"
 #include "ui/hotkey_edit.h"
 
@@ -25,11 +27,11 @@ inline constexpr UINT kWinKeyMessage = 0x7FFF;
 class HotKeyEditControl {
  public:
   // Creates the field as a child of `parent`, with a sunken edge; the control
-  // owns the window.
-  HotKeyEditControl(HWND parent, int id, int x, int y, int width, int height);
+  // owns the window. `hooks` runs the Win-key hook and outlives the control.
+  HotKeyEditControl(platform::win32::HookThread& hooks, HWND parent, int id, int x, int y, int width, int height);
   // Takes over a hotkey field that exists already (an item of a dialog
   // template); the window stays its creator's.
-  explicit HotKeyEditControl(HWND existingField);
+  HotKeyEditControl(platform::win32::HookThread& hooks, HWND existingField);
   ~HotKeyEditControl();
   HotKeyEditControl(const HotKeyEditControl&) = delete;
   HotKeyEditControl& operator=(const HotKeyEditControl&) = delete;
@@ -62,6 +64,7 @@ class HotKeyEditControl {
   void Paint();
   void Repaint() const;
 
+  platform::win32::HookThread& hooks_;
   HWND window_ = nullptr;
   bool ownsWindow_ = false;
   HotKeyEditModel model_;

@@ -6,6 +6,7 @@
 #include <span>
 #include <utility>
 
+#include "platform/win32/callback_guard.h"
 #include "platform/win32/system_error.h"
 #include "platform/win32/win32_platform.h"
 
@@ -14,6 +15,7 @@ namespace zelvar::ui::win32 {
 namespace {
 
 using platform::win32::FromHwnd;
+using platform::win32::GuardCallback;
 using platform::win32::ThrowLastError;
 
 constexpr UINT_PTR kAutoSaveTimer = 1;
@@ -32,19 +34,21 @@ HWND VisibleOwnedWindow(HWND application) {
   ::EnumThreadWindows(
       ::GetCurrentThreadId(),
       [](HWND candidate, LPARAM data) -> BOOL {
-        auto* search = reinterpret_cast<std::pair<HWND, HWND*>*>(data);
-        if (::GetWindow(candidate, GW_OWNER) == search->first && ::IsWindowVisible(candidate) &&
-            ::IsWindowEnabled(candidate)) {
-          *search->second = candidate;
-          return FALSE;
-        }
-        return TRUE;
+        return GuardCallback<BOOL>(FALSE, [&]() -> BOOL {
+          auto* search = reinterpret_cast<std::pair<HWND, HWND*>*>(data);
+          if (::GetWindow(candidate, GW_OWNER) == search->first && ::IsWindowVisible(candidate) &&
+              ::IsWindowEnabled(candidate)) {
+            *search->second = candidate;
+            return FALSE;
+          }
+          return TRUE;
+        });
       },
       reinterpret_cast<LPARAM>(&search));
   return found;
 }
 
-LRESULT CALLBACK ApplicationProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT HandleApplicationMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_ACTIVATE:
       // The hidden application window is what a second start brings to the
@@ -65,6 +69,10 @@ LRESULT CALLBACK ApplicationProcedure(HWND window, UINT message, WPARAM wParam, 
       break;
   }
   return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ApplicationProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return GuardCallback<LRESULT>(0, [&] { return HandleApplicationMessage(window, message, wParam, lParam); });
 }
 
 }  // namespace
@@ -112,6 +120,11 @@ void MainWindow::Destroy() {
 }
 
 LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Whatever a handler lets through (memory running out, say) ends here as an error box.
+  return GuardCallback<LRESULT>(0, [&] { return Dispatch(window, message, wParam, lParam); });
+}
+
+LRESULT MainWindow::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     self->window_ = window;
@@ -162,8 +175,12 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       ::DestroyWindow(window);
       return 0;
     case WM_DESTROY:
-      controller->OnDestroy();
-      // Closing the main window ends the program.
+      // Closing the main window ends the program, also when the shut-down
+      // fails (once its error has been shown).
+      GuardCallback(0, [&] {
+        controller->OnDestroy();
+        return 0;
+      });
       ::PostQuitMessage(0);
       return 0;
     case WM_QUERYENDSESSION:

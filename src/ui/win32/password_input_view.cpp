@@ -5,6 +5,7 @@
 
 #include "app/messages.h"
 #include "base/rc4.h"
+#include "platform/win32/callback_guard.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/windows_api.h"
 
@@ -94,6 +95,12 @@ class PasswordDialogView final : public IPasswordInputView {
   platform::WindowHandle Handle() const override { return reinterpret_cast<platform::WindowHandle>(window_); }
 
   static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return platform::win32::GuardCallback<INT_PTR>(FALSE,
+                                                   [&] { return HandleMessage(window, message, wParam, lParam); });
+  }
+
+ private:
+  static INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
       auto* self = reinterpret_cast<PasswordDialogView*>(lParam);
       ::SetWindowLongPtrW(window, DWLP_USER, lParam);
@@ -117,7 +124,6 @@ class PasswordDialogView final : public IPasswordInputView {
     return FALSE;
   }
 
- private:
   void Initialise() {
     HWND edit = ::GetDlgItem(window_, kPasswordEditId);
     // Set explicitly: with visual styles the edit would mask with a dot.

@@ -10,7 +10,9 @@ using platform::win32::ToHwnd;
 
 platform::WindowHandle Win32PasteSystem::ForegroundWindow() { return FromHwnd(::GetForegroundWindow()); }
 
-void Win32PasteSystem::SetForegroundWindow(platform::WindowHandle window) { ::SetForegroundWindow(ToHwnd(window)); }
+bool Win32PasteSystem::SetForegroundWindow(platform::WindowHandle window) {
+  return ::SetForegroundWindow(ToHwnd(window)) != FALSE;
+}
 
 platform::WindowHandle Win32PasteSystem::NextLowerWindow(platform::WindowHandle window) {
   return FromHwnd(::GetWindow(ToHwnd(window), GW_HWNDNEXT));

@@ -8,7 +8,7 @@ namespace zelvar::ui::win32 {
 class Win32PasteSystem final : public IPasteSystem {
  public:
   platform::WindowHandle ForegroundWindow() override;
-  void SetForegroundWindow(platform::WindowHandle window) override;
+  bool SetForegroundWindow(platform::WindowHandle window) override;
   platform::WindowHandle NextLowerWindow(platform::WindowHandle window) override;
   bool IsWindowVisible(platform::WindowHandle window) override;
   std::optional<CaretInfo> ForegroundCaret() override;

@@ -114,10 +114,13 @@ class ScriptedPasswordPrompt : public IPasswordPrompt {
 // Key events the program synthesises, as "vk down" / "vk up" in hexadecimal.
 class RecordingKeySender final : public IKeySender {
  public:
-  void SendKey(std::uint8_t virtualKey, std::uint16_t /*scanCode*/, bool keyUp, bool /*extended*/) override {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02X %s", virtualKey, keyUp ? "up" : "down");
-    events.emplace_back(text);
+  std::size_t SendKeys(std::span<const KeyEvent> keys) override {
+    for (const KeyEvent& key : keys) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%02X %s", key.virtualKey, key.keyUp ? "up" : "down");
+      events.emplace_back(text);
+    }
+    return keys.size();
   }
   std::uint16_t ScanCodeOf(std::uint8_t virtualKey) override { return virtualKey; }
   std::vector<std::string> events;

@@ -28,15 +28,20 @@ class RecordingKeys : public IKeySender {
     bool up;
     bool operator==(const Key&) const = default;
   };
-  void SendKey(std::uint8_t vk, std::uint16_t scanCode, bool keyUp, bool) override {
-    EXPECT_EQ(scanCode, 0x100 + vk);
-    keys.push_back({vk, keyUp});
-    registeredWhileSending += static_cast<int>(hotKeys_.live.size());
+  std::size_t SendKeys(std::span<const KeyEvent> events) override {
+    for (const KeyEvent& e : events) {
+      EXPECT_EQ(e.scanCode, 0x100 + e.virtualKey);
+      keys.push_back({e.virtualKey, e.keyUp});
+      registeredWhileSending += static_cast<int>(hotKeys_.live.size());
+    }
+    ++handOvers;
+    return events.size();
   }
   std::uint16_t ScanCodeOf(std::uint8_t vk) override { return static_cast<std::uint16_t>(0x100 + vk); }
 
   std::vector<Key> keys;
   int registeredWhileSending = 0;  // summed over the events: how many hotkeys were live
+  int handOvers = 0;               // calls that gave the system keys
 
  private:
   FakeHotKeys& hotKeys_;
@@ -264,6 +269,7 @@ TEST_F(HotKeyServiceTest, PausedOrRemoteDesktopPassesTheKeystrokeThrough) {
     mainTab = fifo = 0;
     keys.keys.clear();
     keys.registeredWhileSending = 0;
+    keys.handOvers = 0;
 
     hotKeys.Fire(kHotKeyIdMainTab);
     hotKeys.Fire(kHotKeyIdFifo);
@@ -278,6 +284,9 @@ TEST_F(HotKeyServiceTest, PausedOrRemoteDesktopPassesTheKeystrokeThrough) {
     EXPECT_TRUE(keys.keys == expected);
     // Each pass-through took its own hotkey off (the other stayed), and put it back.
     EXPECT_EQ(keys.registeredWhileSending, static_cast<int>(expected.size()));
+    // Each keystroke in one piece: no key of the user's comes between, and
+    // the system takes all of it or none, so no modifier is left held.
+    EXPECT_EQ(keys.handOvers, c.passThrough ? 2 : 0);
     EXPECT_EQ(Registered(kHotKeyIdMainTab), (Combination{std::pair{kModAlt | kModWin, 'Z'}}));
     EXPECT_EQ(Registered(kHotKeyIdFifo), (Combination{std::pair{kModCtrl | kModShift, 46u}}));
   }

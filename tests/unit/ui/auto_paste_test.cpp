@@ -39,9 +39,11 @@ std::string Key(int virtualKey, int scan, bool up, bool extended) {
 class FakeSystem : public IPasteSystem, public IKeySender {
  public:
   WindowHandle ForegroundWindow() override { return foreground; }
-  void SetForegroundWindow(WindowHandle window) override {
+  bool SetForegroundWindow(WindowHandle window) override {
     log.push_back("foreground " + std::to_string(window));
-    if (!refuseForeground) foreground = window;
+    if (refuseForeground) return false;
+    foreground = window;
+    return true;
   }
   WindowHandle NextLowerWindow(WindowHandle window) override {
     const auto it = std::find(zOrder.begin(), zOrder.end(), window);
@@ -58,10 +60,22 @@ class FakeSystem : public IPasteSystem, public IKeySender {
     const ScreenPoint origin = origins.at(window);
     return {origin.x + point.x, origin.y + point.y};
   }
-  void Sleep(std::uint32_t ms) override { log.push_back("sleep " + std::to_string(ms)); }
+  void Sleep(std::uint32_t ms) override {
+    log.push_back("sleep " + std::to_string(ms));
+    if (foregroundAfterSleep) foreground = *foregroundAfterSleep;
+  }
 
-  void SendKey(std::uint8_t virtualKey, std::uint16_t scanCode, bool keyUp, bool extended) override {
-    log.push_back(Key(virtualKey, scanCode, keyUp, extended));
+  std::size_t SendKeys(std::span<const KeyEvent> events) override {
+    batches.push_back(events.size());
+    if (batches.size() > refuseFromCall) return 0;
+    for (const KeyEvent& e : events) {
+      log.push_back(Key(e.virtualKey, e.scanCode, e.keyUp, e.extended));
+      if (e.keyUp)
+        down.erase(e.virtualKey);
+      else
+        down.insert(e.virtualKey);
+    }
+    return events.size();
   }
   std::uint16_t ScanCodeOf(std::uint8_t virtualKey) override {
     return virtualKey == 0x10 ? kShiftScan : virtualKey == 0x2D ? kInsertScan : 0x7F;
@@ -74,6 +88,13 @@ class FakeSystem : public IPasteSystem, public IKeySender {
   std::optional<CaretInfo> caret;
   std::map<WindowHandle, ScreenPoint> origins{{11, {300, 400}}, {20, {340, 460}}};
   int caretLookups = 0;
+  // Another window takes the foreground while the paste waits.
+  std::optional<WindowHandle> foregroundAfterSleep;
+  // The system takes no input from this hand-over on (the desktop was
+  // switched, say); a hand-over is taken whole or not at all.
+  std::size_t refuseFromCall = SIZE_MAX;
+  std::vector<std::size_t> batches;  // the number of events handed over in each call
+  std::set<std::uint8_t> down;       // the keys the taken events left pressed
   Log log;
 };
 
@@ -166,6 +187,7 @@ TEST(AutoPaste, RestoringTheForegroundWindow) {
       {"tray flag not needed with the screen in front", kMain, z, {}, false, 7, {"foreground 10"}, 7},
       {"invisible window in front", 10, z, {10}, false, 0, {"foreground 11"}, 0},
       {"no foreground window", 0, z, {}, false, 0, {}, 0},
+      {"opened from the tray icon, no foreground window", 0, z, {10}, false, 5, {"foreground 11"}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -218,18 +240,82 @@ TEST(AutoPaste, WaitCaretConditionAndFocusedSearchBox) {
     f.system.foreground = kMain;
     f.system.refuseForeground = true;
     f.paste.SendPasteKeys(true);
-    EXPECT_EQ(f.system.log, (Log{"foreground 10", "sleep 200"}));
+    EXPECT_EQ(f.system.log, (Log{"foreground 10"}));
 
     f.system.log.clear();
-    f.view.searchEnabled = false;  // the screen without the box focused still gets the keys
+    f.view.searchEnabled = false;  // nor does the screen itself get them: it is not the target
     f.paste.SendPasteKeys(true);
-    EXPECT_EQ(f.system.log, Join({{"foreground 10", "sleep 200"}, keys}));
+    EXPECT_EQ(f.system.log, (Log{"foreground 10"}));
 
     f.system.log.clear();
     f.view.searchEnabled = true;  // the focus went elsewhere: the box is not the target
     f.system.refuseForeground = false;
     f.paste.SendPasteKeys(true);
     EXPECT_EQ(f.system.log, Join({{"foreground 10", "sleep 200"}, keys}));
+  }
+}
+
+TEST(AutoPaste, TheKeysGoOnlyToTheWindowGivenTheFocus) {
+  const Log keys = Join({kShiftUps, kCtrlV});
+  const std::vector<WindowHandle> z{kMain, 5, kApp, 10, 11, 12};
+  struct Case {
+    const char* name;
+    WindowHandle foreground;
+    std::set<WindowHandle> hidden;
+    bool refuse;
+    std::optional<WindowHandle> afterWait;
+    Log expected;
+  };
+  const Case cases[] = {
+      {"the target keeps the focus", kMain, {}, false, std::nullopt, Join({{"foreground 10", "sleep 200"}, keys})},
+      {"another window takes the focus during the wait", kMain, {}, false, 12, {"foreground 10", "sleep 200"}},
+      {"the screen takes it back", 11, {}, false, kMain, {"foreground 11", "sleep 200"}},
+      {"the system refuses the focus change", kMain, {}, true, std::nullopt, {"foreground 10"}},
+      {"no window to go back to", kMain, {10, 11, 12}, false, std::nullopt, {}},
+      // Nothing in front: the screen has just hidden and the system brings the
+      // user's window forward by itself.
+      {"the system brings a window forward", 0, {}, false, 11, Join({{"sleep 200"}, keys})},
+      {"the system brings none forward", 0, {}, false, std::nullopt, {"sleep 200"}},
+      {"the system brings the screen forward", 0, {}, false, kMain, {"sleep 200"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.system.zOrder = z;
+    f.system.foreground = c.foreground;
+    f.system.hidden = c.hidden;
+    f.system.refuseForeground = c.refuse;
+    f.system.foregroundAfterSleep = c.afterWait;
+    f.paste.SendPasteKeys(true);
+    // Whatever was not pasted is still on the clipboard: nothing else is touched.
+    EXPECT_EQ(f.system.log, c.expected);
+  }
+}
+
+TEST(AutoPaste, TheKeystrokeIsOnePieceAndLeavesNoKeyDown) {
+  for (const int sendKey : {0, 1}) {
+    for (const bool altReleased : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "send key " << sendKey << (altReleased ? ", Alt released first" : ""));
+      const Log all = Join({altReleased ? kAltUps : Log{}, kShiftUps, sendKey == 1 ? kShiftInsert : kCtrlV});
+      {
+        Fixture f;
+        f.settings().AutoPasteSendKey->IntValue = sendKey;
+        f.paste.SendPasteKeys(!altReleased);
+        // One hand-over: no key of the user's can come between Ctrl and V.
+        EXPECT_EQ(f.system.batches, (std::vector<std::size_t>{all.size()}));
+        EXPECT_EQ(f.system.log, Join({{"foreground 11", "sleep 200"}, all}));
+      }
+      // The system stops taking input at any point: no Ctrl or Shift stays
+      // held for the user's next keys.
+      for (std::size_t call = 0; call < all.size(); ++call) {
+        SCOPED_TRACE(::testing::Message() << "input refused from hand-over " << call << " on");
+        Fixture f;
+        f.settings().AutoPasteSendKey->IntValue = sendKey;
+        f.system.refuseFromCall = call;
+        f.paste.SendPasteKeys(!altReleased);
+        EXPECT_TRUE(f.system.down.empty()) << "still down: " << f.system.down.size() << " keys";
+      }
+    }
   }
 }
 

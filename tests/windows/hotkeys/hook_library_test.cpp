@@ -3,23 +3,28 @@
 
 #include "hotkeys/hook_library.h"
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/win32/hook_thread.h"
 #include "platform/win32/library_loader.h"
 #include "platform/win32_test_support.h"
 
 namespace zelvar::platform::win32 {
 namespace {
 
+using testing::KeySentinelThread;
 using testing::PumpUntil;
 using testing::Show;
 using testing::TempFolder;
+using testing::WaitUntil;
 
 // The folder of this test program, beside which the build puts ZlvHook.dll.
 std::u16string TestProgramFolder() {
@@ -185,6 +190,33 @@ TEST(HookLibraryWin32, ReportsEveryPressAndReleaseToTheWindow) {
   ASSERT_TRUE(PumpUntil([&] { return sentinel.seen >= seenBefore + 2; }));
   PumpUntil([] { return true; });  // whatever the chain posted is dispatched now
   EXPECT_TRUE(window.reports.empty());
+}
+
+TEST(HookLibraryWin32, OnTheHookThreadItsHookAnswersWhileTheUserInterfaceThreadIsBusy) {
+  KeySentinelThread sentinel;
+  ASSERT_TRUE(sentinel.installed());
+  Win32LibraryLoader loader;
+  HookLibrary hook(loader, TestProgramFolder());
+  ReportWindow window;  // this thread's, as the main window is the user-interface thread's
+  HookThread hooks;
+  bool set = false;
+  hooks.Run([&] { set = hook.SetHook(window.handle()); });
+  ASSERT_TRUE(set);
+
+  // This thread is busy while the user pastes somewhere.
+  std::atomic<UINT> injected{0};
+  std::thread user([&] {
+    INPUT ctrlV[] = {Key(VK_CONTROL, false), Key('V', false), Key('V', true), Key(VK_CONTROL, true)};
+    injected = ::SendInput(std::size(ctrlV), ctrlV, sizeof(INPUT));
+  });
+  const bool passedWhileBusy = WaitUntil([&] { return sentinel.seen() >= 4; }, std::chrono::seconds(5));
+  user.join();
+  ASSERT_EQ(injected, 4u);
+  EXPECT_TRUE(passedWhileBusy) << sentinel.seen() << " of 4 keys passed";
+  EXPECT_TRUE(PumpUntil([&] { return window.reports.size() >= 4; })) << window.reports.size() << " reports";
+
+  hooks.Run([&] { hook.ResetHook(); });
+  EXPECT_FALSE(hook.IsHooked());
 }
 
 }  // namespace

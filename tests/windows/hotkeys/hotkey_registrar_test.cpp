@@ -11,6 +11,8 @@
 #include "base/text.h"
 #include "hotkeys/hotkey_text.h"
 #include "hotkeys/key_sender.h"
+#include "platform/win32/callback_guard.h"
+#include "platform/win32/hook_thread.h"
 #include "platform/win32/hotkey_registrar_win32.h"
 #include "platform/win32/key_sender_win32.h"
 #include "platform/win32_test_support.h"
@@ -54,7 +56,8 @@ INPUT Key(WORD vk, bool release, ULONG_PTR extra = 0) {
 }
 
 TEST(HotKeyRegistrarWin32, ATakenCombinationIsRefusedUntilReleased) {
-  Win32HotKeyRegistrar registrar;
+  HookThread hooks;
+  Win32HotKeyRegistrar registrar(hooks);
   auto first = registrar.Register(4101, kModCtrl | kModAlt | kModShift, VK_F11, [] {});
   ASSERT_NE(first, nullptr);
   EXPECT_THROW(registrar.Register(4102, kModCtrl | kModAlt | kModShift, VK_F11, [] {}), HotKeyRegistrationError);
@@ -64,7 +67,9 @@ TEST(HotKeyRegistrarWin32, ATakenCombinationIsRefusedUntilReleased) {
 
 TEST(HotKeyRegistrarWin32, HotKeyMessageWithItsIdentifierReachesTheCallback) {
   std::u16string failure;
-  Win32HotKeyRegistrar registrar([&](const std::exception& e) { failure = ErrorText(e); });
+  CallbackErrorReporter errors([&](std::u16string_view text) { failure = text; });
+  HookThread hooks;
+  Win32HotKeyRegistrar registrar(hooks);
   int fired = 0;
   std::unique_ptr<IHotKeyRegistration> registration;
   registration = registrar.Register(4201, kModCtrl | kModAlt | kModShift, VK_F12, [&] { ++fired; });
@@ -78,7 +83,7 @@ TEST(HotKeyRegistrarWin32, HotKeyMessageWithItsIdentifierReachesTheCallback) {
   EXPECT_EQ(fired, 1);
 
   // A callback may end its own registration (a pass-through does), and its
-  // errors go to the error sink instead of unwinding through the system.
+  // errors are shown instead of unwinding through the system.
   registration = registrar.Register(4202, kModCtrl | kModAlt | kModShift, VK_F10, [&] {
     ++fired;
     registration.reset();
@@ -96,7 +101,8 @@ TEST(HotKeyRegistrarWin32, HotKeyMessageWithItsIdentifierReachesTheCallback) {
 TEST(HotKeyRegistrarWin32, SingleModifierFiresPerTapAndIgnoresOwnKeys) {
   KeySentinel sentinel;
   ASSERT_TRUE(sentinel.installed());
-  Win32HotKeyRegistrar registrar;
+  HookThread hooks;
+  Win32HotKeyRegistrar registrar(hooks);
   int ctrlTaps = 0, shiftTaps = 0;
   auto ctrl = registrar.Register(4301, kModCtrl, 0, [&] { ++ctrlTaps; });
   auto shift = registrar.Register(4302, kModShift, 0, [&] { ++shiftTaps; });
@@ -124,8 +130,9 @@ TEST(HotKeyRegistrarWin32, SingleModifierFiresPerTapAndIgnoresOwnKeys) {
   // The program's own keystrokes, as the key sender makes them.
   Win32KeySender own;
   const int before = KeySentinel::seen;
-  own.SendKey(kVkControl, own.ScanCodeOf(kVkControl), false, false);
-  own.SendKey(kVkControl, own.ScanCodeOf(kVkControl), true, false);
+  const KeyEvent ownCtrlTap[] = {{kVkControl, own.ScanCodeOf(kVkControl), false, false},
+                                 {kVkControl, own.ScanCodeOf(kVkControl), true, false}};
+  ASSERT_EQ(own.SendKeys(ownCtrlTap), 2u);
   ASSERT_TRUE(PumpUntil([&] { return KeySentinel::seen >= before + 2; }));
   PumpUntil([] { return true; });
   EXPECT_EQ(ctrlTaps, 2);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/win32/system_library.h"
 #include "platform/win32_test_support.h"
 
 namespace zelvar::platform::win32 {
@@ -36,6 +37,30 @@ TEST(Win32LibraryLoader, SpeaksTheAnsiCodePageToLibraries) {
   std::string line;
   EXPECT_TRUE(std::getline(narrow, line)) << Show(file);
   EXPECT_EQ(line.substr(0, 6), "nihon\t");
+}
+
+TEST(Win32LibraryLoader, ALibraryFindsItsDependencyBesideItWhileTheSearchIsRestricted) {
+  // As in the program: no folder but the system's is searched by name.
+  RestrictLibrarySearch();
+  wchar_t exe[MAX_PATH + 1] = {};
+  const DWORD exeLength = ::GetModuleFileNameW(nullptr, exe, MAX_PATH + 1);
+  std::u16string built = FromWideBuffer(exe, exeLength);
+  built = built.substr(0, built.find_last_of(u'\\')) + u"\\test-libraries\\";
+
+  // A program folder with a Japanese name, as the romaji library's may be.
+  TempFolder folder;
+  const std::u16string program = folder / u"ローマ字";
+  ASSERT_TRUE(::CreateDirectoryW(ToWide(program).c_str(), nullptr));
+  for (const char16_t* name : {u"zelvar_test_dependent.dll", u"zelvar_test_dependency.dll"}) {
+    ASSERT_TRUE(::CopyFileW(ToWide(built + name).c_str(), ToWide(program + u"\\" + name).c_str(), FALSE))
+        << Show(built + name);
+  }
+  Win32LibraryLoader loader;
+  const auto library = loader.Load(program + u"\\zelvar_test_dependent.dll");
+  ASSERT_NE(library, nullptr) << "error " << ::GetLastError();
+  const auto value = reinterpret_cast<int (*)()>(library->Symbol("ZelvarTestDependentValue"));
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value(), 42);
 }
 
 }  // namespace

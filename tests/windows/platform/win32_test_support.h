@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -117,6 +118,51 @@ class TestWindow {
 
   UniqueWindow window_;
   int counted_ = 0;
+};
+
+// A low-level hook of the test on a thread of its own, so that it answers
+// while the test's thread is busy. Made before the program's hook: the system
+// calls the later hook first, so a key this one has seen has passed the
+// program's hook.
+class KeySentinelThread {
+ public:
+  KeySentinelThread() {
+    thread_ = std::thread([this] {
+      MSG message;
+      ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue exists from here
+      current_ = this;
+      const HHOOK hook = ::SetWindowsHookExW(WH_KEYBOARD_LL, &Procedure, ::GetModuleHandleW(nullptr), 0);
+      threadId_ = ::GetCurrentThreadId();
+      installed_ = hook != nullptr;
+      ready_ = true;
+      while (::GetMessageW(&message, nullptr, 0, 0) > 0) ::DispatchMessageW(&message);
+      if (hook != nullptr) ::UnhookWindowsHookEx(hook);
+      current_ = nullptr;
+    });
+    WaitUntil([this] { return ready_.load(); });
+  }
+  ~KeySentinelThread() {
+    ::PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+    thread_.join();
+  }
+  KeySentinelThread(const KeySentinelThread&) = delete;
+  KeySentinelThread& operator=(const KeySentinelThread&) = delete;
+
+  bool installed() const { return installed_; }
+  int seen() const { return seen_; }
+
+ private:
+  static LRESULT CALLBACK Procedure(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && current_ != nullptr) ++current_->seen_;
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+
+  static inline KeySentinelThread* current_ = nullptr;
+  std::thread thread_;
+  std::atomic<DWORD> threadId_{0};
+  std::atomic<bool> installed_{false};
+  std::atomic<bool> ready_{false};
+  std::atomic<int> seen_{0};
 };
 
 }  // namespace zelvar::platform::win32::testing
