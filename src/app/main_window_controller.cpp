@@ -46,7 +46,7 @@ void Swallow(Step&& step) {
 // may release the services.
 class MainWindowController::Handler {
  public:
-  explicit Handler(MainWindowController& controller) : controller_(controller) { ++controller_.busy_; }
+  explicit Handler(MainWindowController& controller) : controller_(controller) { controller_.EnterHandler(); }
   ~Handler() { controller_.LeaveHandler(); }
   Handler(const Handler&) = delete;
   Handler& operator=(const Handler&) = delete;
@@ -162,6 +162,7 @@ bool MainWindowController::RunStartupSteps() {
   // 13. Display settings and the layout for the monitor's DPI; the screen is hidden.
   if (screenHost_ != nullptr) {
     screen_ = &screenHost_->CreateMainScreen(services_);
+    screen_->SetHandlerDepth(this);
     services_.Note(u"create main screen");
     screen_->Start();
   }
@@ -429,7 +430,7 @@ void MainWindowController::Restart() {
     return;
   }
   // 4.
-  view_.RequestClose();
+  RequestClose();
 }
 
 void MainWindowController::ClearClipboard() { services_.clipboardUpdate->ClipBoardClear(); }
@@ -439,7 +440,12 @@ void MainWindowController::SaveHistoryAndBackup() {
   // The automatic history backup: absent.
 }
 
-void MainWindowController::ExitApp() { view_.RequestClose(); }
+void MainWindowController::ExitApp() { RequestClose(); }
+
+void MainWindowController::RequestClose() {
+  closing_ = true;
+  view_.RequestClose();
+}
 
 void MainWindowController::DeleteOldHistory(int minutes) { services_.history->DeleteOldData(minutes); }
 

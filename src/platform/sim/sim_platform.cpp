@@ -274,6 +274,13 @@ void SimMessagePump::PostQuit(int exitCode) { quit_ = exitCode; }
 
 bool SimMessagePump::ProcessPendingMessages() {
   ++processCalls_;
+  struct Nested {
+    int& depth;
+    explicit Nested(int& d) : depth(d) { ++depth; }
+    ~Nested() { --depth; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+  } nested(depth_);
   while (true) {
     const std::uint32_t now = clock_.TickCount();
     // Posted messages run in the order they were posted, each once it is due.

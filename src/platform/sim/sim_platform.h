@@ -102,6 +102,8 @@ class SimMessagePump : public IMessagePump {
   std::optional<int> PendingQuit() const { return quit_; }
   std::size_t PendingCount() const { return queue_.size(); }
   int ProcessCalls() const { return processCalls_; }
+  // How many ProcessPendingMessages calls are running now (nested in handlers).
+  int Depth() const { return depth_; }
 
  private:
   struct Event {
@@ -114,6 +116,7 @@ class SimMessagePump : public IMessagePump {
   std::uint64_t seq_ = 0;
   std::optional<int> quit_;
   int processCalls_ = 0;
+  int depth_ = 0;
 };
 
 class SimMessageBoxes : public IMessageBoxes {
