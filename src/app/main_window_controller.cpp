@@ -198,13 +198,13 @@ void MainWindowController::OnClipChanged() {
 
 bool MainWindowController::OnCommandMessage(std::uint32_t message) {
   if (FindCommandByMessage(message) == nullptr) return false;
-  if (phase_ != Phase::Running) return true;
+  if (phase_ != Phase::Running || closing_) return true;
   const Handler handler(*this);
   return DispatchCommandMessage(platform_, *this, message);
 }
 
 bool MainWindowController::OnCopyData(std::uintptr_t dwData, std::span<const std::uint8_t> data) {
-  if (phase_ != Phase::Running) return false;
+  if (phase_ != Phase::Running || closing_) return false;
   const Handler handler(*this);
   return DispatchCommandCopyData(platform_, *this, dwData, data);
 }

@@ -10,6 +10,7 @@
 #include "app/app_test_support.h"
 #include "app/commands.h"
 #include "app/forwarding.h"
+#include "base/text.h"
 #include "capture/clipboard_update_service.h"
 #include "settings/cryption_service.h"
 #include "ui/main_screen_test_support.h"
@@ -391,6 +392,40 @@ TEST(MainWindowRestart, RestartStartsTheNewCopyByFullPathAndLeavesTheMarkerToThe
   EXPECT_TRUE(Has(app.view.calls, "close requested"));
   EXPECT_EQ(CountOf(app.steps, "release TSettingService"), 1);
   EXPECT_FALSE(app.platform.files.FileExists(u"zelvar.tmp"));
+}
+
+// The close a restart or an exit asks for is posted; a second start's command
+// that arrives before it (sent messages come first) must find it under way.
+TEST(MainWindowRestart, OnceARestartOrAnExitIsUnderWayFurtherCommandsAreIgnored) {
+  struct Case {
+    std::vector<std::u16string> first, second;
+    std::size_t newCopies;
+  };
+  const Case cases[] = {
+      {{u"/rs"}, {u"/rs"}, 1},
+      {{u"/xt"}, {u"/rs"}, 0},
+      {{u"/rs"}, {u"/cc"}, 1},
+      {{u"/xt"}, {u"/od", u"1"}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.first[0] + u" then " + c.second[0]));
+    SimApp app;
+    ASSERT_TRUE(app.Start());
+    WireRunningCopy(app);
+    app.Copy(u"kept");
+    app.Pass(2 * 60000);
+    std::vector<std::u16string> written;
+    app.onStep = [&](const std::string& step) {
+      if (step == "write history") written = app.History();
+    };
+    Forward(app, c.first);
+    Forward(app, c.second);
+    app.Pass(10);
+    EXPECT_EQ(app.channel.started.size(), c.newCopies);
+    EXPECT_EQ(CountOf(app.steps, "release TSettingService"), 1);
+    EXPECT_EQ(app.platform.clipboard.GetText(), u"kept");
+    EXPECT_EQ(written, std::vector<std::u16string>{u"kept"});
+  }
 }
 
 TEST(MainWindowRestart, FailedRestartKeepsTheProgramRunningWithoutAMarker) {
