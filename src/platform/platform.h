@@ -270,6 +270,10 @@ namespace zelvar::platform {
 class IInstanceMutex {
  public:
   virtual ~IInstanceMutex() = default;
+  // Whether another process had it already (this one only opened it). The
+  // system answers that with the creation itself, so of two processes that
+  // create it at the same moment exactly one is the first.
+  virtual bool ExistedAlready() const = 0;
 };
 
 // What a second start of the program needs to find the running copy and hand
@@ -281,9 +285,12 @@ class IInstanceMutex {
 class IInstanceChannel {
  public:
   virtual ~IInstanceChannel() = default;
-  // Whether a mutex of that name exists (held by a running copy).
+  // Whether a mutex of that name exists (held by a running copy). Only a
+  // look: by the time it answers another process may have created it.
   virtual bool MutexExists(std::u16string_view name) = 0;
-  // Creates the mutex, not owned, or opens it when it already exists. Throws PlatformError.
+  // Creates the mutex, not owned, or opens it when it already exists (see
+  // IInstanceMutex::ExistedAlready). A mutex that exists with rights this
+  // process lacks counts as existing, without a handle. Throws PlatformError.
   virtual std::unique_ptr<IInstanceMutex> OpenOrCreateMutex(std::u16string_view name) = 0;
   // The first top-level window of the class; message-only windows never count. 0 when none.
   virtual WindowHandle FindTopLevelWindow(std::u16string_view className) = 0;

@@ -474,8 +474,9 @@ namespace {
 
 class SimInstanceMutex : public IInstanceMutex {
  public:
+  // Creating and asking whether it existed are one step, as on the real system.
   SimInstanceMutex(std::map<std::u16string, int>& mutexes, std::u16string name)
-      : mutexes_(mutexes), name_(std::move(name)) {
+      : mutexes_(mutexes), name_(std::move(name)), existed_(mutexes_.count(name_) > 0) {
     ++mutexes_[name_];
   }
   ~SimInstanceMutex() override {
@@ -483,16 +484,27 @@ class SimInstanceMutex : public IInstanceMutex {
   }
   SimInstanceMutex(const SimInstanceMutex&) = delete;
   SimInstanceMutex& operator=(const SimInstanceMutex&) = delete;
+  bool ExistedAlready() const override { return existed_; }
 
  private:
   std::map<std::u16string, int>& mutexes_;
   std::u16string name_;
+  bool existed_;
 };
 
 }  // namespace
 
+void SimInstanceChannel::SameInstant() {
+  if (!atSameInstant) return;
+  const auto other = std::move(atSameInstant);
+  atSameInstant = nullptr;
+  other();
+}
+
 bool SimInstanceChannel::MutexExists(std::u16string_view name) {
-  return mutexes_.count(std::u16string(name)) > 0;
+  const bool exists = mutexes_.count(std::u16string(name)) > 0;
+  SameInstant();
+  return exists;
 }
 
 std::unique_ptr<IInstanceMutex> SimInstanceChannel::OpenOrCreateMutex(std::u16string_view name) {
@@ -501,7 +513,9 @@ std::unique_ptr<IInstanceMutex> SimInstanceChannel::OpenOrCreateMutex(std::u16st
     failNextMutex.reset();
     throw PlatformError(std::move(message));
   }
-  return std::make_unique<SimInstanceMutex>(mutexes_, std::u16string(name));
+  auto mutex = std::make_unique<SimInstanceMutex>(mutexes_, std::u16string(name));
+  SameInstant();
+  return mutex;
 }
 
 void SimInstanceChannel::ReleaseMutexElsewhere(const std::u16string& name) {

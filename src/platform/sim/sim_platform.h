@@ -329,6 +329,10 @@ class SimInstanceChannel : public IInstanceChannel {
   // The next OpenOrCreateMutex / StartProgram fails with this system message.
   std::optional<std::u16string> failNextMutex;
   std::optional<std::u16string> failNextStart;
+  // Runs once, right after the next call about a mutex has taken effect:
+  // another process asking the session the same thing at the same instant (a
+  // double click starts two copies of the program).
+  std::function<void()> atSameInstant;
 
   std::vector<Message> received;  // every message sent to a window that exists, in order
   std::vector<WindowHandle> foregroundCalls;
@@ -342,6 +346,7 @@ class SimInstanceChannel : public IInstanceChannel {
 
  private:
   bool Deliver(Message message);
+  void SameInstant();
   struct Entry {
     Window window;
     Receiver receiver;

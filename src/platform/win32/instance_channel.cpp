@@ -13,10 +13,12 @@ namespace {
 
 class Win32InstanceMutex final : public IInstanceMutex {
  public:
-  explicit Win32InstanceMutex(UniqueHandle handle) : handle_(std::move(handle)) {}
+  Win32InstanceMutex(UniqueHandle handle, bool existed) : handle_(std::move(handle)), existed_(existed) {}
+  bool ExistedAlready() const override { return existed_; }
 
  private:
-  UniqueHandle handle_;
+  UniqueHandle handle_;  // none for a mutex of another user's rights
+  bool existed_;
 };
 
 // Class names are compared as the system compares them: without regard to case.
@@ -37,8 +39,14 @@ bool Win32InstanceChannel::MutexExists(std::u16string_view name) {
 
 std::unique_ptr<IInstanceMutex> Win32InstanceChannel::OpenOrCreateMutex(std::u16string_view name) {
   UniqueHandle mutex(::CreateMutexW(nullptr, FALSE, ToWide(name).c_str()));
-  if (!mutex) ThrowLastError();
-  return std::make_unique<Win32InstanceMutex>(std::move(mutex));
+  // Read at once: the answer of this very call decides which process is first.
+  const DWORD error = ::GetLastError();
+  if (!mutex) {
+    // It exists, made with rights that do not let this process open it.
+    if (error == ERROR_ACCESS_DENIED) return std::make_unique<Win32InstanceMutex>(UniqueHandle(), true);
+    ThrowSystemError(error);
+  }
+  return std::make_unique<Win32InstanceMutex>(std::move(mutex), error == ERROR_ALREADY_EXISTS);
 }
 
 WindowHandle Win32InstanceChannel::FindTopLevelWindow(std::u16string_view className) {

@@ -58,10 +58,12 @@ class ProcessEntryTest : public ::testing::Test {
     p.shell.programFilePath = u"D:\\Tools\\Zelvar 2\\Zelvar.exe";
     p.files.CreateDirectories(u"D:\\Tools\\Zelvar 2");
   }
-  int Start(std::vector<std::u16string> args) {
+  int Start(std::vector<std::u16string> args) { return StartAs(run, std::move(args)); }
+  // Another process of the program, in the same session and program folder.
+  int StartAs(RecordingRun& process, std::vector<std::u16string> args) {
     const ProcessEnvironment environment{p, channel, libraries, listeners,
                                          [this](std::u16string_view step) { steps.push_back(Utf16ToUtf8(step)); }};
-    return RunZelvarProcess(environment, args, run);
+    return RunZelvarProcess(environment, args, process);
   }
 
   SimPlatform p;
@@ -108,6 +110,23 @@ TEST_F(ProcessEntryTest, SecondStartWithACommandForwardsItAndEnds) {
   ASSERT_EQ(channel.received.size(), 1u);
   EXPECT_EQ(channel.received[0].window, main);
   EXPECT_EQ(channel.received[0].message, 1119u);
+}
+
+// A double click, or the start-up folder and a launcher together: the second
+// start asks the session at the very instant the first one does.
+TEST_F(ProcessEntryTest, TwoStartsAtOneInstantLeaveOneCopyRunning) {
+  for (const auto& secondArgs : std::vector<std::vector<std::u16string>>{{}, {u"/vc"}}) {
+    SCOPED_TRACE(secondArgs.empty() ? "no command" : "with a command");
+    RecordingRun first{channel};
+    RecordingRun second{channel};
+    int secondExit = -1;
+    channel.atSameInstant = [&] { secondExit = StartAs(second, secondArgs); };
+    EXPECT_EQ(StartAs(first, {}), 0);
+    EXPECT_EQ(secondExit, 0);
+    EXPECT_EQ(first.runs + second.runs, 1);
+    EXPECT_TRUE(channel.received.empty());  // the running copy had no main window yet
+    EXPECT_EQ(channel.MutexHandles(kMutex), 0);
+  }
 }
 
 TEST_F(ProcessEntryTest, RestartedCopyStartsBesideTheOldCopysMutexWithoutForwarding) {
