@@ -421,7 +421,8 @@ void MainWindowController::Restart() {
   platform_.Files().WriteFile(kRestartMarkerFile, {});
   // 3.
   try {
-    channel_.StartProgram(services_.programFilePath, kRestartArgument);
+    // The new copy waits for this process to end, besides the marker.
+    channel_.StartProgram(services_.programFilePath, RestartArguments(channel_.OwnProcessId()));
   } catch (const std::exception& e) {
     // No new copy waits: this one must not close. (The hotkeys released in
     // step 1 would be registered again here.)

@@ -30,8 +30,13 @@ int RunZelvarProcess(const ProcessEnvironment& environment, std::span<const std:
       ForwardCommand(environment.channel, application.ApplicationWindow(), args);
       return 0;
     }
-    // A restarted copy waits for the old one.
-    if (!WaitForPreviousCopy(platform, restarting)) return 1;
+    // A restarted copy waits for the old one: its marker and its process.
+    std::unique_ptr<platform::IWatchedProcess> oldCopy;
+    const auto oldProcessId = OldCopyProcessId(args);
+    if (restarting && oldProcessId && *oldProcessId != environment.channel.OwnProcessId()) {
+      oldCopy = environment.channel.WatchProcess(*oldProcessId, programFilePath);
+    }
+    if (!WaitForPreviousCopy(platform, restarting, oldCopy.get())) return 1;
     // Fixed formats: nothing to set.
     // The services.
     Services services(

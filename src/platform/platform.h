@@ -276,6 +276,14 @@ class IInstanceMutex {
   virtual bool ExistedAlready() const = 0;
 };
 
+// Another process, watched until it ends. While it is watched its id cannot
+// pass to a process started later.
+class IWatchedProcess {
+ public:
+  virtual ~IWatchedProcess() = default;
+  virtual bool HasEnded() = 0;
+};
+
 // What a second start of the program needs to find the running copy and hand
 // it a command, and what a restart needs to start the next copy. The windows
 // are top-level windows of the session, of any process.
@@ -310,6 +318,12 @@ class IInstanceChannel {
   // Starts a program file (full path) with the arguments, in a normal window,
   // without waiting for it. Throws PlatformError when the system refuses.
   virtual void StartProgram(std::u16string_view programPath, std::u16string_view arguments) = 0;
+  // This process's id.
+  virtual std::uint32_t OwnProcessId() = 0;
+  // The process of that id while it runs the program file `programPath`
+  // (compared without regard to case); null when there is none: it has ended,
+  // or the id now belongs to another program.
+  virtual std::unique_ptr<IWatchedProcess> WatchProcess(std::uint32_t processId, std::u16string_view programPath) = 0;
 };
 
 }  // namespace zelvar::platform

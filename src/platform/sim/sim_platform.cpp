@@ -591,6 +591,23 @@ bool SimInstanceChannel::SendCopyDataWithTimeout(WindowHandle window, WindowHand
   return Deliver(std::move(sent));
 }
 
+std::unique_ptr<IWatchedProcess> SimInstanceChannel::WatchProcess(std::uint32_t processId,
+                                                                  std::u16string_view programPath) {
+  class Watch : public IWatchedProcess {
+   public:
+    Watch(const std::map<std::uint32_t, std::u16string>& processes, std::uint32_t id)
+        : processes_(processes), id_(id) {}
+    bool HasEnded() override { return processes_.count(id_) == 0; }
+
+   private:
+    const std::map<std::uint32_t, std::u16string>& processes_;
+    std::uint32_t id_;
+  };
+  const auto it = processes_.find(processId);
+  if (it == processes_.end() || !EqualsIgnoreAsciiCase(it->second, programPath)) return nullptr;
+  return std::make_unique<Watch>(processes_, processId);
+}
+
 void SimInstanceChannel::StartProgram(std::u16string_view programPath, std::u16string_view arguments) {
   if (failNextStart) {
     auto message = std::move(*failNextStart);

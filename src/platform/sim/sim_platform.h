@@ -317,6 +317,8 @@ class SimInstanceChannel : public IInstanceChannel {
   bool SendCopyDataWithTimeout(WindowHandle window, WindowHandle wParam, std::uintptr_t dwData,
                                const std::vector<std::uint8_t>& data, std::uint32_t timeoutMs) override;
   void StartProgram(std::u16string_view programPath, std::u16string_view arguments) override;
+  std::uint32_t OwnProcessId() override { return ownProcessId; }
+  std::unique_ptr<IWatchedProcess> WatchProcess(std::uint32_t processId, std::u16string_view programPath) override;
 
   // Scripting. Windows are added on top of the z-order.
   WindowHandle AddWindow(Window window, Receiver receiver = {});
@@ -329,6 +331,10 @@ class SimInstanceChannel : public IInstanceChannel {
   // The next OpenOrCreateMutex / StartProgram fails with this system message.
   std::optional<std::u16string> failNextMutex;
   std::optional<std::u16string> failNextStart;
+  // The processes of the session besides this one, by id, with their program files.
+  std::uint32_t ownProcessId = 4100;
+  void AddProcess(std::uint32_t id, std::u16string programPath) { processes_[id] = std::move(programPath); }
+  void EndProcess(std::uint32_t id) { processes_.erase(id); }
   // Runs once, right after the next call about a mutex has taken effect:
   // another process asking the session the same thing at the same instant (a
   // double click starts two copies of the program).
@@ -354,6 +360,7 @@ class SimInstanceChannel : public IInstanceChannel {
   std::map<WindowHandle, Entry> windows_;
   std::vector<WindowHandle> zOrder_;  // top first
   std::map<std::u16string, int> mutexes_;
+  std::map<std::uint32_t, std::u16string> processes_;
   WindowHandle next_ = 0x20000;
 };
 

@@ -21,6 +21,15 @@ class Win32InstanceMutex final : public IInstanceMutex {
   bool existed_;
 };
 
+class Win32WatchedProcess final : public IWatchedProcess {
+ public:
+  explicit Win32WatchedProcess(UniqueHandle process) : process_(std::move(process)) {}
+  bool HasEnded() override { return ::WaitForSingleObject(process_.get(), 0) != WAIT_TIMEOUT; }
+
+ private:
+  UniqueHandle process_;
+};
+
 // Class names are compared as the system compares them: without regard to case.
 bool HasClass(HWND window, const std::wstring& className) {
   wchar_t buffer[256] = {};
@@ -111,6 +120,24 @@ void Win32InstanceChannel::StartProgram(std::u16string_view programPath, std::u1
   // Not waited for: the handles are closed at once.
   const UniqueHandle processHandle(process.hProcess);
   const UniqueHandle threadHandle(process.hThread);
+}
+
+std::uint32_t Win32InstanceChannel::OwnProcessId() { return ::GetCurrentProcessId(); }
+
+std::unique_ptr<IWatchedProcess> Win32InstanceChannel::WatchProcess(std::uint32_t processId,
+                                                                    std::u16string_view programPath) {
+  UniqueHandle process(::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  if (!process) return nullptr;  // ended (or never ours to see)
+  // An id passes on once its process has ended: only our own program file counts.
+  std::wstring image(32768, L'\0');
+  DWORD length = static_cast<DWORD>(image.size());
+  if (!::QueryFullProcessImageNameW(process.get(), 0, image.data(), &length)) return nullptr;
+  const std::wstring expected = ToWide(programPath);
+  if (::CompareStringOrdinal(image.c_str(), static_cast<int>(length), expected.c_str(),
+                             static_cast<int>(expected.size()), TRUE) != CSTR_EQUAL) {
+    return nullptr;
+  }
+  return std::make_unique<Win32WatchedProcess>(std::move(process));
 }
 
 }  // namespace zelvar::platform::win32

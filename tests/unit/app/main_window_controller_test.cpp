@@ -382,12 +382,14 @@ TEST(MainWindowRestart, RestartStartsTheNewCopyByFullPathAndLeavesTheMarkerToThe
   SimApp app;
   ASSERT_TRUE(app.Start());
   WireRunningCopy(app);
+  app.channel.ownProcessId = 5120;
   bool markerWhenStarted = false;
   app.channel.onStart = [&](const auto&) { markerWhenStarted = app.platform.files.FileExists(u"zelvar.tmp"); };
   SecondStart(app, {u"/rs"});
   ASSERT_EQ(app.channel.started.size(), 1u);
   EXPECT_EQ(app.channel.started[0].programPath, u"C:\\Zelvar\\Zelvar.exe");
-  EXPECT_EQ(app.channel.started[0].arguments, u"/zelvarrestart");
+  // The new copy is told which process to wait for: this one.
+  EXPECT_EQ(app.channel.started[0].arguments, u"/zelvarrestart 5120");
   EXPECT_TRUE(markerWhenStarted);
   EXPECT_TRUE(Has(app.view.calls, "close requested"));
   EXPECT_EQ(CountOf(app.steps, "release TSettingService"), 1);

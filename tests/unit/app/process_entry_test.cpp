@@ -139,6 +139,49 @@ TEST_F(ProcessEntryTest, RestartedCopyStartsBesideTheOldCopysMutexWithoutForward
   EXPECT_TRUE(p.boxes.Shown().empty());
 }
 
+// The old copy deletes its marker as its last step but its process lives on a
+// moment longer; the new copy waits for the process it was told about too.
+TEST_F(ProcessEntryTest, RestartedCopyAlsoWaitsForTheOldCopysProcessNamedInItsArguments) {
+  struct Case {
+    const char* name;
+    std::vector<std::u16string> args;
+    std::u16string runningProgram;  // of process 777; empty: none runs
+    bool waitsInVain;
+  };
+  const Case cases[] = {
+      {"the old copy never ends", {u"/zelvarrestart", u"777"}, u"d:\\tools\\zelvar 2\\ZELVAR.EXE", true},
+      {"the id is another program's", {u"/zelvarrestart", u"777"}, u"C:\\Windows\\notepad.exe", false},
+      {"the old copy has ended", {u"/zelvarrestart", u"777"}, u"", false},
+      {"not plain digits", {u"/zelvarrestart", u"7a7"}, u"D:\\Tools\\Zelvar 2\\Zelvar.exe", false},
+      {"this process itself", {u"/zelvarrestart", u"4100"}, u"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimPlatform platform;
+    platform.shell.programFilePath = p.shell.programFilePath;
+    platform.files.CreateDirectories(u"D:\\Tools\\Zelvar 2");
+    SimInstanceChannel session;
+    session.HoldMutexElsewhere(kMutex);  // the old copy is still ending
+    if (!c.runningProgram.empty()) session.AddProcess(777, c.runningProgram);
+    SimClipboardListeners clipboard{platform};
+    RecordingRun process{session};
+    const ProcessEnvironment environment{platform, session, libraries, clipboard, {}};
+    const std::uint64_t sleptBefore = platform.clock.TotalSleptMs();
+    const int exitCode = RunZelvarProcess(environment, c.args, process);
+    if (c.waitsInVain) {
+      EXPECT_EQ(exitCode, 1);
+      EXPECT_EQ(process.runs, 0);
+      ASSERT_EQ(platform.boxes.Shown().size(), 1u);
+      EXPECT_EQ(platform.boxes.Shown()[0].text, u"Reboot Error");
+    } else {
+      EXPECT_EQ(exitCode, 0);
+      EXPECT_EQ(process.runs, 1);
+      EXPECT_TRUE(platform.boxes.Shown().empty());
+      EXPECT_EQ(platform.clock.TotalSleptMs(), sleptBefore);
+    }
+  }
+}
+
 TEST_F(ProcessEntryTest, RebootErrorOrAFailureInsideTheRunEndsTheProcessAndReleasesTheMutex) {
   p.files.WriteFile(u"D:\\Tools\\Zelvar 2\\zelvar.tmp", {});
   EXPECT_EQ(Start({u"/zelvarrestart"}), 1);
