@@ -46,7 +46,7 @@ void Swallow(Step&& step) {
 // may release the services.
 class MainWindowController::Handler {
  public:
-  explicit Handler(MainWindowController& controller) : controller_(controller) { ++controller_.busy_; }
+  explicit Handler(MainWindowController& controller) : controller_(controller) { controller_.EnterHandler(); }
   ~Handler() { controller_.LeaveHandler(); }
   Handler(const Handler&) = delete;
   Handler& operator=(const Handler&) = delete;
@@ -162,6 +162,7 @@ bool MainWindowController::RunStartupSteps() {
   // 13. Display settings and the layout for the monitor's DPI; the screen is hidden.
   if (screenHost_ != nullptr) {
     screen_ = &screenHost_->CreateMainScreen(services_);
+    screen_->SetHandlerDepth(this);
     services_.Note(u"create main screen");
     screen_->Start();
   }
@@ -197,13 +198,13 @@ void MainWindowController::OnClipChanged() {
 
 bool MainWindowController::OnCommandMessage(std::uint32_t message) {
   if (FindCommandByMessage(message) == nullptr) return false;
-  if (phase_ != Phase::Running) return true;
+  if (phase_ != Phase::Running || closing_) return true;
   const Handler handler(*this);
   return DispatchCommandMessage(platform_, *this, message);
 }
 
 bool MainWindowController::OnCopyData(std::uintptr_t dwData, std::span<const std::uint8_t> data) {
-  if (phase_ != Phase::Running) return false;
+  if (phase_ != Phase::Running || closing_) return false;
   const Handler handler(*this);
   return DispatchCommandCopyData(platform_, *this, dwData, data);
 }
@@ -420,7 +421,8 @@ void MainWindowController::Restart() {
   platform_.Files().WriteFile(kRestartMarkerFile, {});
   // 3.
   try {
-    channel_.StartProgram(services_.programFilePath, kRestartArgument);
+    // The new copy waits for this process to end, besides the marker.
+    channel_.StartProgram(services_.programFilePath, RestartArguments(channel_.OwnProcessId()));
   } catch (const std::exception& e) {
     // No new copy waits: this one must not close. (The hotkeys released in
     // step 1 would be registered again here.)
@@ -429,7 +431,7 @@ void MainWindowController::Restart() {
     return;
   }
   // 4.
-  view_.RequestClose();
+  RequestClose();
 }
 
 void MainWindowController::ClearClipboard() { services_.clipboardUpdate->ClipBoardClear(); }
@@ -439,7 +441,12 @@ void MainWindowController::SaveHistoryAndBackup() {
   // The automatic history backup: absent.
 }
 
-void MainWindowController::ExitApp() { view_.RequestClose(); }
+void MainWindowController::ExitApp() { RequestClose(); }
+
+void MainWindowController::RequestClose() {
+  closing_ = true;
+  view_.RequestClose();
+}
 
 void MainWindowController::DeleteOldHistory(int minutes) { services_.history->DeleteOldData(minutes); }
 

@@ -16,7 +16,13 @@
 // Handlers may process window messages while they wait (the clipboard pipeline
 // does, and so do message boxes), so a shut-down can begin inside a running
 // handler. The data is then written at once, but the services are released
-// only when the outermost handler has returned, never under its feet.
+// only when the outermost handler has returned, never under its feet. The
+// main screen's own events count as handlers too (IHandlerDepth).
+//
+// Once a restart or an exit has asked the window to close, further commands
+// are dropped: the close is posted, and a command that came before it (a
+// second "/rs" would start a second new copy) must not act on a program that
+// is about to end.
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +32,7 @@
 #include "app/command_router.h"
 #include "app/services.h"
 #include "platform/platform.h"
+#include "ui/handler_depth.h"
 
 namespace zelvar {
 
@@ -63,7 +70,7 @@ class IMainWindowView {
   virtual void Terminate() = 0;
 };
 
-class MainWindowController final : public ICommandActions {
+class MainWindowController final : public ICommandActions, public IHandlerDepth {
  public:
   enum class Phase { Created, Starting, Running, Ending };
 
@@ -107,6 +114,11 @@ class MainWindowController final : public ICommandActions {
   MainScreenPresenter* MainScreen() { return screen_; }
   const std::u16string& AutoTextFormattingId() const { return autoTextFormattingId_; }
 
+  // ---- IHandlerDepth: the main screen's events ----
+  void EnterHandler() override { ++busy_; }
+  void LeaveHandler() override;
+  bool ProgramEnding() override { return phase_ == Phase::Ending || closing_; }
+
   // ---- ICommandActions ----
   bool IsEntryEnabled(Command command) override;
   int SnippetGroupCount() override;
@@ -145,7 +157,8 @@ class MainWindowController final : public ICommandActions {
   void WriteDataAtEnd(bool sessionQuery);
   void FlashHistory();
   void FinishShutDown();
-  void LeaveHandler();
+  // Asks the window to close; commands are dropped from now on.
+  void RequestClose();
   void EnableFifo(bool screenCtrl);
   void EnableLifo(bool screenCtrl);
   void HideMainScreen();
@@ -169,6 +182,8 @@ class MainWindowController final : public ICommandActions {
   int entriesDisabled_ = 0;
   int busy_ = 0;
   bool finishPending_ = false;
+  // A restart or an exit has asked the window to close.
+  bool closing_ = false;
 };
 
 // Keeps the periodic history save from running for its lifetime.

@@ -270,6 +270,18 @@ namespace zelvar::platform {
 class IInstanceMutex {
  public:
   virtual ~IInstanceMutex() = default;
+  // Whether another process had it already (this one only opened it). The
+  // system answers that with the creation itself, so of two processes that
+  // create it at the same moment exactly one is the first.
+  virtual bool ExistedAlready() const = 0;
+};
+
+// Another process, watched until it ends. While it is watched its id cannot
+// pass to a process started later.
+class IWatchedProcess {
+ public:
+  virtual ~IWatchedProcess() = default;
+  virtual bool HasEnded() = 0;
 };
 
 // What a second start of the program needs to find the running copy and hand
@@ -281,9 +293,12 @@ class IInstanceMutex {
 class IInstanceChannel {
  public:
   virtual ~IInstanceChannel() = default;
-  // Whether a mutex of that name exists (held by a running copy).
+  // Whether a mutex of that name exists (held by a running copy). Only a
+  // look: by the time it answers another process may have created it.
   virtual bool MutexExists(std::u16string_view name) = 0;
-  // Creates the mutex, not owned, or opens it when it already exists. Throws PlatformError.
+  // Creates the mutex, not owned, or opens it when it already exists (see
+  // IInstanceMutex::ExistedAlready). A mutex that exists with rights this
+  // process lacks counts as existing, without a handle. Throws PlatformError.
   virtual std::unique_ptr<IInstanceMutex> OpenOrCreateMutex(std::u16string_view name) = 0;
   // The first top-level window of the class; message-only windows never count. 0 when none.
   virtual WindowHandle FindTopLevelWindow(std::u16string_view className) = 0;
@@ -303,6 +318,12 @@ class IInstanceChannel {
   // Starts a program file (full path) with the arguments, in a normal window,
   // without waiting for it. Throws PlatformError when the system refuses.
   virtual void StartProgram(std::u16string_view programPath, std::u16string_view arguments) = 0;
+  // This process's id.
+  virtual std::uint32_t OwnProcessId() = 0;
+  // The process of that id while it runs the program file `programPath`
+  // (compared without regard to case); null when there is none: it has ended,
+  // or the id now belongs to another program.
+  virtual std::unique_ptr<IWatchedProcess> WatchProcess(std::uint32_t processId, std::u16string_view programPath) = 0;
 };
 
 }  // namespace zelvar::platform

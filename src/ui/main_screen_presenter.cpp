@@ -335,6 +335,7 @@ void MainScreenPresenter::MoveBesidePoint(ScreenPoint p, const MonitorInfo& moni
 }
 
 void MainScreenPresenter::OnDpiChanged(int newDpi, const ScreenRect& suggested) {
+  const HandlerDepthScope handler(handlerDepth_);
   view_.SetWindowBounds(suggested);
   LayoutMainScreen(newDpi);
   if (view_.IsShowing() || state_.FNeedDpiUpdateWindow) RefreshMainScreen();
@@ -409,6 +410,8 @@ void MainScreenPresenter::ShowMainScreen(TypeMainScreenTabType tab, bool keepSni
       default:
         break;
     }
+    // Switching the box processes messages: the program may have begun to end in them.
+    if (ProgramEnding()) return;
     RenderMainScreen(tab, true);
   } catch (const ZelvarError& error) {
     ShowExceptionError(platform_, error);
@@ -431,6 +434,7 @@ void MainScreenPresenter::HideMainScreenUnlessAlwaysDisplay() {
 }
 
 void MainScreenPresenter::OnDeactivate() {
+  const HandlerDepthScope handler(handlerDepth_);
   HideMainScreenUnlessAlwaysDisplay();
   state_.FNextWinFlg = 0;
 }
@@ -522,6 +526,8 @@ void MainScreenPresenter::ChooseRow(int index, ShiftState shift, bool byMouse) {
   IMainScreenList* list = CurrentList();
   if (list == nullptr) return;
   list->ToClipBoard(index);
+  // Putting the text on the clipboard may wait for it, processing messages.
+  if (ProgramEnding()) return;
   if (byMouse) {
     HideMainScreenUnlessAlwaysDisplay();  // an always-displayed screen is left as it is
   } else if (state_.alwaysDisplay) {
@@ -537,6 +543,8 @@ void MainScreenPresenter::Execute(const ScreenActions& actions) {
   IMainScreenTooltips* tooltips = seams_.tooltips;
   IMainScreenMenus* menus = seams_.menus;
   for (const ScreenAction& a : actions) {
+    // An action before may have processed messages that began the program's end.
+    if (ProgramEnding()) return;
     switch (a.kind) {
       case Kind::HideTooltip:
         if (tooltips != nullptr) tooltips->Hide();
@@ -658,6 +666,7 @@ void MainScreenPresenter::Guarded(const ScreenActions& actions) {
 }
 
 bool MainScreenPresenter::OnKeyDown(int virtualKey, ShiftState shift) {
+  const HandlerDepthScope handler(handlerDepth_);
   try {
     const KeyDecision decision = input_.KeyDown(virtualKey, shift, InputState());
     Execute(decision.actions);
@@ -669,6 +678,7 @@ bool MainScreenPresenter::OnKeyDown(int virtualKey, ShiftState shift) {
 }
 
 bool MainScreenPresenter::OnDialogKey(int virtualKey) {
+  const HandlerDepthScope handler(handlerDepth_);
   try {
     const KeyDecision decision = input_.DialogKey(virtualKey, InputState());
     Execute(decision.actions);
@@ -680,45 +690,72 @@ bool MainScreenPresenter::OnDialogKey(int virtualKey) {
 }
 
 void MainScreenPresenter::OnMouseWheel(ShiftState shift, int delta) {
+  const HandlerDepthScope handler(handlerDepth_);
   Guarded(input_.MouseWheel(shift, delta, InputState()));
 }
 
 void MainScreenPresenter::OnMouseMove(bool leftButtonHeld) {
+  const HandlerDepthScope handler(handlerDepth_);
   const bool overTooltip = seams_.tooltips != nullptr && seams_.tooltips->IsOnMouse();
   Guarded(input_.MouseMove(leftButtonHeld, overTooltip));
 }
 
-void MainScreenPresenter::OnRowMouseEnter(int row) { Guarded(input_.RowMouseEnter(row)); }
+void MainScreenPresenter::OnRowMouseEnter(int row) {
+  const HandlerDepthScope handler(handlerDepth_);
+  Guarded(input_.RowMouseEnter(row));
+}
 
-void MainScreenPresenter::OnRowMouseDown(int row) { Guarded(input_.RowMouseDown(row)); }
+void MainScreenPresenter::OnRowMouseDown(int row) {
+  const HandlerDepthScope handler(handlerDepth_);
+  Guarded(input_.RowMouseDown(row));
+}
 
 void MainScreenPresenter::OnRowMouseUp(int row, MouseButton button, ShiftState shift) {
+  const HandlerDepthScope handler(handlerDepth_);
   Guarded(input_.RowMouseUp(row, button, shift, InputState()));
 }
 
-void MainScreenPresenter::OnTabMouseEnter(TypeMainScreenTabType tab) { Guarded(input_.TabMouseEnter(tab)); }
+void MainScreenPresenter::OnTabMouseEnter(TypeMainScreenTabType tab) {
+  const HandlerDepthScope handler(handlerDepth_);
+  Guarded(input_.TabMouseEnter(tab));
+}
 
 void MainScreenPresenter::OnTabMouseDown(TypeMainScreenTabType tab, MouseButton button) {
+  const HandlerDepthScope handler(handlerDepth_);
   Guarded(input_.TabMouseDown(tab, button));
 }
 
 void MainScreenPresenter::OnTabMouseUp(TypeMainScreenTabType tab, MouseButton button) {
+  const HandlerDepthScope handler(handlerDepth_);
   Guarded(input_.TabMouseUp(tab, button));
 }
 
-void MainScreenPresenter::OnTabDoubleClick() { Guarded(input_.TabDoubleClick(InputState())); }
+void MainScreenPresenter::OnTabDoubleClick() {
+  const HandlerDepthScope handler(handlerDepth_);
+  Guarded(input_.TabDoubleClick(InputState()));
+}
 
-void MainScreenPresenter::OnInfoMouseDown() { Guarded(input_.InfoMouseDown()); }
+void MainScreenPresenter::OnInfoMouseDown() {
+  const HandlerDepthScope handler(handlerDepth_);
+  Guarded(input_.InfoMouseDown());
+}
 
-void MainScreenPresenter::OnInfoMouseUp(MouseButton button) { Guarded(input_.InfoMouseUp(button, InputState())); }
+void MainScreenPresenter::OnInfoMouseUp(MouseButton button) {
+  const HandlerDepthScope handler(handlerDepth_);
+  Guarded(input_.InfoMouseUp(button, InputState()));
+}
 
 void MainScreenPresenter::OnPanelMouseDown(MouseButton button, ScreenPoint panelPoint) {
+  const HandlerDepthScope handler(handlerDepth_);
   const PartRect& box = layout_.searchBox;
   const bool inBox = state_.searchBoxShown && layout_.searchBoxVisible && panelPoint.x >= box.left &&
                      panelPoint.x < box.Right() && panelPoint.y >= box.top && panelPoint.y < box.Bottom();
   Guarded(input_.PanelMouseDown(button, inBox, InputState()));
 }
 
-void MainScreenPresenter::OnSearchBoxMouseDown() { Guarded(input_.SearchBoxMouseDown(InputState())); }
+void MainScreenPresenter::OnSearchBoxMouseDown() {
+  const HandlerDepthScope handler(handlerDepth_);
+  Guarded(input_.SearchBoxMouseDown(InputState()));
+}
 
 }  // namespace zelvar

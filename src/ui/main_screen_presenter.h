@@ -20,6 +20,7 @@
 
 #include "data/main_data_dto.h"
 #include "platform/platform.h"
+#include "ui/handler_depth.h"
 #include "ui/main_screen_input.h"
 #include "ui/main_screen_layout.h"
 #include "ui/main_screen_model.h"
@@ -221,6 +222,10 @@ class MainScreenPresenter {
 
   // The parts that exist later than the screen are plugged in when they do.
   MainScreenSeams& Seams() { return seams_; }
+  // The program's handler depth: every event below counts as a handler in it
+  // (null: nothing is counted).
+  void SetHandlerDepth(IHandlerDepth* depth) { handlerDepth_ = depth; }
+  IHandlerDepth* HandlerDepth() const { return handlerDepth_; }
 
   // Once the window exists: colours and layout for the DPI of the nearest
   // monitor, then hidden.
@@ -253,6 +258,8 @@ class MainScreenPresenter {
   void SelectRow(int row);
 
   // ---- Events the view forwards ----
+  // Each counts as a handler of the program while it runs, and stops once
+  // messages it processed have begun the program's end.
   // The system moved the window to a monitor of another DPI; `suggested` is its proposed rectangle.
   void OnDpiChanged(int newDpi, const ScreenRect& suggested);
   // Another program became active.
@@ -304,6 +311,7 @@ class MainScreenPresenter {
   void ChooseRow(int index, ShiftState shift, bool byMouse);
   void ShowKeyboardTooltip(int row);
   void Guarded(const ScreenActions& actions);
+  bool ProgramEnding() { return handlerDepth_ != nullptr && handlerDepth_->ProgramEnding(); }
 
   platform::Platform& platform_;
   TSettingService& settings_;
@@ -312,6 +320,7 @@ class MainScreenPresenter {
   IMainScreenView& view_;
   ITextMeasurer& measurer_;
   MainScreenSeams seams_;
+  IHandlerDepth* handlerDepth_ = nullptr;
   MainScreenInput input_;
   const int rowCount_;
   MainScreenState state_;

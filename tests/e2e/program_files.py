@@ -18,6 +18,7 @@ SETTINGS_VERSION = "Zelvar ver2.3.4"
 
 # Window messages of the running copy (the command numbers a second start sends).
 MSG_SAVE_HISTORY = 1120  # "/bc": write the history to its file
+MSG_RESTART = 1115  # "/rs": start a new copy and end this one
 
 HISTORY_BASE = Path("ch") / "zlv_data"
 

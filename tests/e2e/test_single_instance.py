@@ -4,7 +4,8 @@ and ends, and nothing but a well-formed command reaches it."""
 from __future__ import annotations
 
 from actions import HistoryFile, second_start
-from harness import MAIN_WINDOW_CLASS, WM_CLOSE, run, wait_until
+from harness import EXIT_TIMEOUT, MAIN_WINDOW_CLASS, START_TIMEOUT, WM_CLOSE, run, wait_until, windows_path
+from program_files import MSG_RESTART
 
 WS_EX_NOACTIVATE = 0x08000000
 
@@ -15,6 +16,12 @@ def command_block(command: str, second: str = "", third: str = "") -> str:
     for field in (command, second, third):
         fields += field[:6].encode("utf-16-le").ljust(14, b"\0")
     return "hex:" + fields.hex()
+
+
+def copies_running(zelvar) -> list[int]:
+    """The processes of the session running this program folder's Zelvar.exe."""
+    lines = zelvar.helper("processes", windows_path(zelvar.exe)).splitlines()
+    return sorted(int(line.split()[0]) for line in lines if line.strip())
 
 
 def x_clipboard(wine) -> str | None:
@@ -66,3 +73,43 @@ def test_clear_clipboard_command_empties_the_clipboard(zelvar, wine):
     wait_until(lambda: not x_clipboard(wine), 10, "xclip -o to show an empty clipboard")
     assert wine.run_helper("get-text").returncode == 1
     assert zelvar.running
+
+
+def test_two_starts_at_one_moment_leave_one_running_copy(zelvar, wine):
+    # A double click, or the start-up folder and a launcher at once: two
+    # copies held before their first step and let go together.
+    started = [int(pid) for pid in zelvar.helper("start-together", "2", windows_path(zelvar.exe)).split()]
+    hwnd = wait_until(lambda: wine.find_window(MAIN_WINDOW_CLASS), START_TIMEOUT, "a main window")
+    running = wine.window_info(hwnd).pid
+    assert running in started
+    wait_until(lambda: copies_running(zelvar) == [running], START_TIMEOUT,
+               f"the other start to end and leave only {running} (running: {copies_running(zelvar)})")
+    assert [w.pid for w in wine.windows_of_class(MAIN_WINDOW_CLASS)] == [running]
+
+    assert zelvar.send(WM_CLOSE) == 0
+    wait_until(lambda: not copies_running(zelvar), EXIT_TIMEOUT, "the running copy to end")
+
+
+def test_two_restart_commands_back_to_back_start_one_new_copy(zelvar, wine):
+    zelvar.start()
+    old = wine.window_info(zelvar.main_window()).pid
+    HistoryFile(zelvar, ".dat").wait_running()  # encrypted by default
+
+    # Two second starts' "/rs" arrive together: the second waits while the
+    # first is handled, so it comes before the close the first one posted,
+    # and must find the restart under way.
+    zelvar.helper("notify", MAIN_WINDOW_CLASS, str(MSG_RESTART), "0", "0", "--repeat", "2")
+    assert zelvar.wait_exit() == 0
+    # Every new copy was started before the old one ended.
+    new = copies_running(zelvar)
+    assert len(new) == 1 and old not in new, f"new copies: {new}"
+
+    def new_copy_window():
+        windows = wine.windows_of_class(MAIN_WINDOW_CLASS)
+        return windows[0] if [w.pid for w in windows] == new else None
+
+    wait_until(new_copy_window, START_TIMEOUT, "the restarted copy's main window")
+    HistoryFile(zelvar, ".dat").wait_running()
+    assert copies_running(zelvar) == new
+    assert zelvar.send(WM_CLOSE) == 0
+    wait_until(lambda: not copies_running(zelvar), EXIT_TIMEOUT, "the restarted copy to end")

@@ -274,6 +274,13 @@ void SimMessagePump::PostQuit(int exitCode) { quit_ = exitCode; }
 
 bool SimMessagePump::ProcessPendingMessages() {
   ++processCalls_;
+  struct Nested {
+    int& depth;
+    explicit Nested(int& d) : depth(d) { ++depth; }
+    ~Nested() { --depth; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+  } nested(depth_);
   while (true) {
     const std::uint32_t now = clock_.TickCount();
     // Posted messages run in the order they were posted, each once it is due.
@@ -467,8 +474,9 @@ namespace {
 
 class SimInstanceMutex : public IInstanceMutex {
  public:
+  // Creating and asking whether it existed are one step, as on the real system.
   SimInstanceMutex(std::map<std::u16string, int>& mutexes, std::u16string name)
-      : mutexes_(mutexes), name_(std::move(name)) {
+      : mutexes_(mutexes), name_(std::move(name)), existed_(mutexes_.count(name_) > 0) {
     ++mutexes_[name_];
   }
   ~SimInstanceMutex() override {
@@ -476,16 +484,27 @@ class SimInstanceMutex : public IInstanceMutex {
   }
   SimInstanceMutex(const SimInstanceMutex&) = delete;
   SimInstanceMutex& operator=(const SimInstanceMutex&) = delete;
+  bool ExistedAlready() const override { return existed_; }
 
  private:
   std::map<std::u16string, int>& mutexes_;
   std::u16string name_;
+  bool existed_;
 };
 
 }  // namespace
 
+void SimInstanceChannel::SameInstant() {
+  if (!atSameInstant) return;
+  const auto other = std::move(atSameInstant);
+  atSameInstant = nullptr;
+  other();
+}
+
 bool SimInstanceChannel::MutexExists(std::u16string_view name) {
-  return mutexes_.count(std::u16string(name)) > 0;
+  const bool exists = mutexes_.count(std::u16string(name)) > 0;
+  SameInstant();
+  return exists;
 }
 
 std::unique_ptr<IInstanceMutex> SimInstanceChannel::OpenOrCreateMutex(std::u16string_view name) {
@@ -494,7 +513,9 @@ std::unique_ptr<IInstanceMutex> SimInstanceChannel::OpenOrCreateMutex(std::u16st
     failNextMutex.reset();
     throw PlatformError(std::move(message));
   }
-  return std::make_unique<SimInstanceMutex>(mutexes_, std::u16string(name));
+  auto mutex = std::make_unique<SimInstanceMutex>(mutexes_, std::u16string(name));
+  SameInstant();
+  return mutex;
 }
 
 void SimInstanceChannel::ReleaseMutexElsewhere(const std::u16string& name) {
@@ -568,6 +589,23 @@ bool SimInstanceChannel::SendCopyDataWithTimeout(WindowHandle window, WindowHand
   sent.data = data;
   sent.timeoutMs = timeoutMs;
   return Deliver(std::move(sent));
+}
+
+std::unique_ptr<IWatchedProcess> SimInstanceChannel::WatchProcess(std::uint32_t processId,
+                                                                  std::u16string_view programPath) {
+  class Watch : public IWatchedProcess {
+   public:
+    Watch(const std::map<std::uint32_t, std::u16string>& processes, std::uint32_t id)
+        : processes_(processes), id_(id) {}
+    bool HasEnded() override { return processes_.count(id_) == 0; }
+
+   private:
+    const std::map<std::uint32_t, std::u16string>& processes_;
+    std::uint32_t id_;
+  };
+  const auto it = processes_.find(processId);
+  if (it == processes_.end() || !EqualsIgnoreAsciiCase(it->second, programPath)) return nullptr;
+  return std::make_unique<Watch>(processes_, processId);
 }
 
 void SimInstanceChannel::StartProgram(std::u16string_view programPath, std::u16string_view arguments) {

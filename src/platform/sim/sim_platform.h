@@ -102,6 +102,8 @@ class SimMessagePump : public IMessagePump {
   std::optional<int> PendingQuit() const { return quit_; }
   std::size_t PendingCount() const { return queue_.size(); }
   int ProcessCalls() const { return processCalls_; }
+  // How many ProcessPendingMessages calls are running now (nested in handlers).
+  int Depth() const { return depth_; }
 
  private:
   struct Event {
@@ -114,6 +116,7 @@ class SimMessagePump : public IMessagePump {
   std::uint64_t seq_ = 0;
   std::optional<int> quit_;
   int processCalls_ = 0;
+  int depth_ = 0;
 };
 
 class SimMessageBoxes : public IMessageBoxes {
@@ -314,6 +317,8 @@ class SimInstanceChannel : public IInstanceChannel {
   bool SendCopyDataWithTimeout(WindowHandle window, WindowHandle wParam, std::uintptr_t dwData,
                                const std::vector<std::uint8_t>& data, std::uint32_t timeoutMs) override;
   void StartProgram(std::u16string_view programPath, std::u16string_view arguments) override;
+  std::uint32_t OwnProcessId() override { return ownProcessId; }
+  std::unique_ptr<IWatchedProcess> WatchProcess(std::uint32_t processId, std::u16string_view programPath) override;
 
   // Scripting. Windows are added on top of the z-order.
   WindowHandle AddWindow(Window window, Receiver receiver = {});
@@ -326,6 +331,14 @@ class SimInstanceChannel : public IInstanceChannel {
   // The next OpenOrCreateMutex / StartProgram fails with this system message.
   std::optional<std::u16string> failNextMutex;
   std::optional<std::u16string> failNextStart;
+  // The processes of the session besides this one, by id, with their program files.
+  std::uint32_t ownProcessId = 4100;
+  void AddProcess(std::uint32_t id, std::u16string programPath) { processes_[id] = std::move(programPath); }
+  void EndProcess(std::uint32_t id) { processes_.erase(id); }
+  // Runs once, right after the next call about a mutex has taken effect:
+  // another process asking the session the same thing at the same instant (a
+  // double click starts two copies of the program).
+  std::function<void()> atSameInstant;
 
   std::vector<Message> received;  // every message sent to a window that exists, in order
   std::vector<WindowHandle> foregroundCalls;
@@ -339,6 +352,7 @@ class SimInstanceChannel : public IInstanceChannel {
 
  private:
   bool Deliver(Message message);
+  void SameInstant();
   struct Entry {
     Window window;
     Receiver receiver;
@@ -346,6 +360,7 @@ class SimInstanceChannel : public IInstanceChannel {
   std::map<WindowHandle, Entry> windows_;
   std::vector<WindowHandle> zOrder_;  // top first
   std::map<std::u16string, int> mutexes_;
+  std::map<std::uint32_t, std::u16string> processes_;
   WindowHandle next_ = 0x20000;
 };
 

@@ -14,10 +14,21 @@ namespace {
 
 class Win32InstanceMutex final : public IInstanceMutex {
  public:
-  explicit Win32InstanceMutex(UniqueHandle handle) : handle_(std::move(handle)) {}
+  Win32InstanceMutex(UniqueHandle handle, bool existed) : handle_(std::move(handle)), existed_(existed) {}
+  bool ExistedAlready() const override { return existed_; }
 
  private:
-  UniqueHandle handle_;
+  UniqueHandle handle_;  // none for a mutex of another user's rights
+  bool existed_;
+};
+
+class Win32WatchedProcess final : public IWatchedProcess {
+ public:
+  explicit Win32WatchedProcess(UniqueHandle process) : process_(std::move(process)) {}
+  bool HasEnded() override { return ::WaitForSingleObject(process_.get(), 0) != WAIT_TIMEOUT; }
+
+ private:
+  UniqueHandle process_;
 };
 
 // Class names are compared as the system compares them: without regard to case.
@@ -38,8 +49,14 @@ bool Win32InstanceChannel::MutexExists(std::u16string_view name) {
 
 std::unique_ptr<IInstanceMutex> Win32InstanceChannel::OpenOrCreateMutex(std::u16string_view name) {
   UniqueHandle mutex(::CreateMutexW(nullptr, FALSE, ToWide(name).c_str()));
-  if (!mutex) ThrowLastError();
-  return std::make_unique<Win32InstanceMutex>(std::move(mutex));
+  // Read at once: the answer of this very call decides which process is first.
+  const DWORD error = ::GetLastError();
+  if (!mutex) {
+    // It exists, made with rights that do not let this process open it.
+    if (error == ERROR_ACCESS_DENIED) return std::make_unique<Win32InstanceMutex>(UniqueHandle(), true);
+    ThrowSystemError(error);
+  }
+  return std::make_unique<Win32InstanceMutex>(std::move(mutex), error == ERROR_ALREADY_EXISTS);
 }
 
 WindowHandle Win32InstanceChannel::FindTopLevelWindow(std::u16string_view className) {
@@ -106,6 +123,24 @@ void Win32InstanceChannel::StartProgram(std::u16string_view programPath, std::u1
   // Not waited for: the handles are closed at once.
   const UniqueHandle processHandle(process.hProcess);
   const UniqueHandle threadHandle(process.hThread);
+}
+
+std::uint32_t Win32InstanceChannel::OwnProcessId() { return ::GetCurrentProcessId(); }
+
+std::unique_ptr<IWatchedProcess> Win32InstanceChannel::WatchProcess(std::uint32_t processId,
+                                                                    std::u16string_view programPath) {
+  UniqueHandle process(::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  if (!process) return nullptr;  // ended (or never ours to see)
+  // An id passes on once its process has ended: only our own program file counts.
+  std::wstring image(32768, L'\0');
+  DWORD length = static_cast<DWORD>(image.size());
+  if (!::QueryFullProcessImageNameW(process.get(), 0, image.data(), &length)) return nullptr;
+  const std::wstring expected = ToWide(programPath);
+  if (::CompareStringOrdinal(image.c_str(), static_cast<int>(length), expected.c_str(),
+                             static_cast<int>(expected.size()), TRUE) != CSTR_EQUAL) {
+    return nullptr;
+  }
+  return std::make_unique<Win32WatchedProcess>(std::move(process));
 }
 
 }  // namespace zelvar::platform::win32

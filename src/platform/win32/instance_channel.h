@@ -1,7 +1,8 @@
 #pragma once
 // One copy per session and the commands between copies, with the Win32 API:
 // a named mutex, top-level windows found by class, SendMessageTimeoutW (also
-// for WM_COPYDATA) and CreateProcessW.
+// for WM_COPYDATA), CreateProcessW, and process handles for the wait of a
+// restarted copy.
 
 #include "platform/platform.h"
 
@@ -25,6 +26,10 @@ class Win32InstanceChannel final : public IInstanceChannel {
   // quotes: a folder with spaces in its name can never be read as another
   // program followed by arguments.
   void StartProgram(std::u16string_view programPath, std::u16string_view arguments) override;
+  std::uint32_t OwnProcessId() override;
+  // Keeps a handle on the process while it is watched, and checks its program
+  // file by QueryFullProcessImageNameW.
+  std::unique_ptr<IWatchedProcess> WatchProcess(std::uint32_t processId, std::u16string_view programPath) override;
 };
 
 }  // namespace zelvar::platform::win32

@@ -235,7 +235,12 @@ void MainScreenView::PaintFrame() {
 
 // ---- Events ----------------------------------------------------------------------------
 
+IHandlerDepth* MainScreenView::HandlerDepth() { return presenter_ != nullptr ? presenter_->HandlerDepth() : nullptr; }
+
 std::optional<LRESULT> MainScreenView::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Until this view is done with the message: an event may end the program,
+  // and the end takes the view down.
+  const HandlerDepthScope handler(HandlerDepth());
   MainScreenPresenter* presenter = presenter_;
   switch (message) {
     case WM_ERASEBKGND:

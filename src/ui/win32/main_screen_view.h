@@ -69,6 +69,7 @@ class MainScreenView final : public IMainScreenView, public IWindowMessageHandle
   void OnLabelMouseDown(int id, MouseButton button) override;
   void OnLabelMouseUp(int id, MouseButton button, ShiftState shift) override;
   void OnLabelDoubleClick(int id) override;
+  IHandlerDepth* HandlerDepth() override;
 
   void PaintFrame();
   static std::optional<TypeMainScreenTabType> TabOf(int id);

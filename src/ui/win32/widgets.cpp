@@ -104,6 +104,8 @@ LRESULT CALLBACK LabelWindow::Procedure(HWND window, UINT message, WPARAM wParam
   return platform::win32::GuardCallback<LRESULT>(0, [&]() -> LRESULT {
     auto* self = reinterpret_cast<LabelWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
+    // Ends after the label has finished with the message, which it may not outlive.
+    const HandlerDepthScope handler(self->events_.HandlerDepth());
     return self->HandleMessage(message, wParam, lParam);
   });
 }

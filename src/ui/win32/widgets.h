@@ -14,6 +14,7 @@
 
 #include "platform/win32/handles.h"
 #include "platform/win32/windows_api.h"
+#include "ui/handler_depth.h"
 #include "ui/main_screen_input.h"
 #include "ui/main_screen_layout.h"
 #include "ui/main_screen_model.h"
@@ -61,6 +62,10 @@ class ILabelEvents {
   virtual void OnLabelMouseDown(int id, MouseButton button) = 0;
   virtual void OnLabelMouseUp(int id, MouseButton button, ShiftState shift) = 0;
   virtual void OnLabelDoubleClick(int id) = 0;
+  // The program's handler depth: a label's message counts as a handler in it
+  // until the label is done with it, since an event may end the program and
+  // the end takes the labels down (null: nothing is counted).
+  virtual IHandlerDepth* HandlerDepth() = 0;
 };
 
 // The window class of the labels, registered for the run.

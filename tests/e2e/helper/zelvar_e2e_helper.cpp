@@ -17,6 +17,10 @@
 //   cwd-of-window <window>             prints the current folder of the window's process
 //   send <window> <msg> <wparam> <lparam>     SendMessageTimeoutW, prints the result
 //   post <window> <msg> <wparam> <lparam>     PostMessageW
+//   notify <window> <msg> <wparam> <lparam>   SendNotifyMessageW: sent, not waited for, so a
+//                                      second one is already waiting while the first is handled
+//                                      (all three --repeat times, back to back; send prints
+//                                      each result)
 //   copydata <window> <dwData> hex:<bytes>|text:<text>   WM_COPYDATA, prints the result
 //   edit-window <title>                hosts a window with a multi-line edit until it is
 //                                      closed; then its text goes to --out
@@ -34,6 +38,11 @@
 //   set-item-text <window> <id> <text> sets the text of the window's child control <id>
 //                                      (a dialog's edit box), as typing it would leave it
 //   wait-process <pid> <timeout-ms>    waits for a process to end, prints its exit code
+//   processes <program-file>           prints "pid path" for every process running that
+//                                      program file (its full path, any case)
+//   start-together <n> <program-file> [args...]
+//                                      starts n copies held before their first step, lets
+//                                      them all go at one moment, prints their pids
 //   idle                               stays, with a hidden window of class ZelvarE2EIdle,
 //                                      until that window is closed: keeps the Wine desktop
 //                                      (and with it the clipboard) alive between programs
@@ -46,6 +55,7 @@
 //                      for edit-window, the file that receives the edit's text
 //   --timeout <ms>     time limit of send and copydata (default 5000)
 //   --wparam <window>  wParam of copydata (default 0)
+//   --repeat <n>       how often send and post send their message (default 1)
 //   --text <text>      initial text of edit-window; the text wait-edit-text waits for
 //   --ready <file>     wait-visible and wait-edit-text write this file once they poll
 // Exit code: 0 success, 1 not found / failed / timed out, 2 wrong usage.
@@ -54,6 +64,7 @@
 #include <windows.h>
 //
 #include <shlobj.h>
+#include <tlhelp32.h>
 #include <winternl.h>
 
 #include <cerrno>
@@ -692,7 +703,79 @@ struct Options {
   DWORD timeout = 5000;
   WPARAM copydata_wparam = 0;
   std::wstring text;
+  unsigned long long repeat = 1;
 };
+
+// The full path of a process's program file; empty when it cannot be read.
+std::wstring ProgramFileOf(DWORD pid) {
+  const Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+  if (!process.valid()) {
+    return {};
+  }
+  std::wstring path(32768, L'\0');
+  DWORD length = static_cast<DWORD>(path.size());
+  if (!QueryFullProcessImageNameW(process.get(), 0, path.data(), &length)) {
+    return {};
+  }
+  path.resize(length);
+  return path;
+}
+
+// Every running process whose program file is `program`, as "pid path" lines.
+int Processes(const std::wstring& program, Output& out) {
+  const Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot.valid()) {
+    Error(L"processes: no process snapshot");
+    return 1;
+  }
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
+    const std::wstring path = ProgramFileOf(entry.th32ProcessID);
+    if (!path.empty() && CompareStringOrdinal(path.c_str(), static_cast<int>(path.size()), program.c_str(),
+                                              static_cast<int>(program.size()), TRUE) == CSTR_EQUAL) {
+      out.Line(std::to_string(entry.th32ProcessID) + " " + ToUtf8(path));
+    }
+  }
+  return 0;
+}
+
+// Starts `count` copies of a program, each held before its first step, then
+// lets them all go at once: as close to one moment as two starts can be.
+int StartTogether(unsigned long long count, const std::wstring& program, const std::vector<std::wstring>& arguments,
+                  Output& out) {
+  std::wstring commandLine = L"\"" + program + L"\"";
+  for (const std::wstring& argument : arguments) {
+    commandLine += L" " + argument;
+  }
+  std::vector<PROCESS_INFORMATION> started;
+  for (unsigned long long i = 0; i < count; ++i) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    std::wstring line = commandLine;
+    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                        &startup, &process)) {
+      Error(L"start-together: cannot start " + program);
+      for (const PROCESS_INFORMATION& held : started) {
+        TerminateProcess(held.hProcess, 1);
+        CloseHandle(held.hThread);
+        CloseHandle(held.hProcess);
+      }
+      return 1;
+    }
+    started.push_back(process);
+  }
+  for (const PROCESS_INFORMATION& process : started) {
+    ResumeThread(process.hThread);
+  }
+  for (const PROCESS_INFORMATION& process : started) {
+    out.Line(std::to_string(process.dwProcessId));
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  return 0;
+}
 
 int Usage(std::wstring_view why) {
   Error(std::wstring(L"zelvar_e2e_helper: ") + std::wstring(why));
@@ -820,7 +903,7 @@ int Run(const std::vector<std::wstring>& args, const Options& options, Output& o
     out.Line(ToUtf8(*folder));
     return 0;
   }
-  if ((command == L"send" || command == L"post") && n == 5) {
+  if ((command == L"send" || command == L"post" || command == L"notify") && n == 5) {
     UINT msg = 0;
     WPARAM wparam = 0;
     LPARAM lparam = 0;
@@ -831,15 +914,22 @@ int Run(const std::vector<std::wstring>& args, const Options& options, Output& o
     if (hwnd == nullptr) {
       return 1;
     }
-    if (command == L"post") {
-      return PostMessageW(hwnd, msg, wparam, lparam) ? 0 : 1;
+    for (unsigned long long i = 0; i < options.repeat; ++i) {
+      if (command == L"post" || command == L"notify") {
+        const BOOL queued = command == L"post" ? PostMessageW(hwnd, msg, wparam, lparam)
+                                               : SendNotifyMessageW(hwnd, msg, wparam, lparam);
+        if (!queued) {
+          return 1;
+        }
+        continue;
+      }
+      DWORD_PTR result = 0;
+      if (!SendMessageTimeoutW(hwnd, msg, wparam, lparam, SMTO_ABORTIFHUNG, options.timeout, &result)) {
+        Error(L"send: no answer in time");
+        return 1;
+      }
+      out.Line(std::to_string(static_cast<long long>(result)));
     }
-    DWORD_PTR result = 0;
-    if (!SendMessageTimeoutW(hwnd, msg, wparam, lparam, SMTO_ABORTIFHUNG, options.timeout, &result)) {
-      Error(L"send: no answer in time");
-      return 1;
-    }
-    out.Line(std::to_string(static_cast<long long>(result)));
     return 0;
   }
   if (command == L"copydata" && n == 4) {
@@ -1006,6 +1096,16 @@ int Run(const std::vector<std::wstring>& args, const Options& options, Output& o
     out.Line(std::to_string(code));
     return 0;
   }
+  if (command == L"processes" && n == 2) {
+    return Processes(args[1], out);
+  }
+  if (command == L"start-together" && n >= 3) {
+    const auto count = ParseNumber(args[1]);
+    if (!count || *count < 1 || *count > 16) {
+      return Usage(L"start-together: the count must be a number from 1 to 16");
+    }
+    return StartTogether(*count, args[2], std::vector<std::wstring>(args.begin() + 3, args.end()), out);
+  }
   if (command == L"env-info" && n == 1) {
     EnvInfo(out);
     return 0;
@@ -1034,6 +1134,12 @@ int wmain(int argc, wchar_t** argv) {
         return Usage(L"--timeout is not a number");
       }
       options.timeout = static_cast<DWORD>(*value);
+    } else if (arg == L"--repeat" && has_value) {
+      const auto value = ParseNumber(argv[++i]);
+      if (!value || *value < 1) {
+        return Usage(L"--repeat must be a number of at least 1");
+      }
+      options.repeat = *value;
     } else if (arg == L"--wparam" && has_value) {
       const std::wstring target = argv[++i];
       const auto number = ParseNumber(target);

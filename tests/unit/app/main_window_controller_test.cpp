@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app_test_support.h"
 #include "app/commands.h"
 #include "app/forwarding.h"
+#include "base/text.h"
 #include "capture/clipboard_update_service.h"
 #include "settings/cryption_service.h"
 #include "ui/main_screen_test_support.h"
@@ -69,10 +71,16 @@ void WireRunningCopy(SimApp& app) {
                         });
 }
 
-void SecondStart(SimApp& app, std::vector<std::u16string> args) {
+// A second start hands its command over; the running copy has not yet had
+// time for the messages the command posted.
+void Forward(SimApp& app, std::vector<std::u16string> args) {
   const auto own = app.channel.AddWindow({u"ZelvarApplication", 0, false});
   EXPECT_TRUE(ForwardCommand(app.channel, own, args));
   app.channel.RemoveWindow(own);
+}
+
+void SecondStart(SimApp& app, std::vector<std::u16string> args) {
+  Forward(app, std::move(args));
   app.Pass(10);
 }
 
@@ -374,16 +382,52 @@ TEST(MainWindowRestart, RestartStartsTheNewCopyByFullPathAndLeavesTheMarkerToThe
   SimApp app;
   ASSERT_TRUE(app.Start());
   WireRunningCopy(app);
+  app.channel.ownProcessId = 5120;
   bool markerWhenStarted = false;
   app.channel.onStart = [&](const auto&) { markerWhenStarted = app.platform.files.FileExists(u"zelvar.tmp"); };
   SecondStart(app, {u"/rs"});
   ASSERT_EQ(app.channel.started.size(), 1u);
   EXPECT_EQ(app.channel.started[0].programPath, u"C:\\Zelvar\\Zelvar.exe");
-  EXPECT_EQ(app.channel.started[0].arguments, u"/zelvarrestart");
+  // The new copy is told which process to wait for: this one.
+  EXPECT_EQ(app.channel.started[0].arguments, u"/zelvarrestart 5120");
   EXPECT_TRUE(markerWhenStarted);
   EXPECT_TRUE(Has(app.view.calls, "close requested"));
   EXPECT_EQ(CountOf(app.steps, "release TSettingService"), 1);
   EXPECT_FALSE(app.platform.files.FileExists(u"zelvar.tmp"));
+}
+
+// The close a restart or an exit asks for is posted; a second start's command
+// that arrives before it (sent messages come first) must find it under way.
+TEST(MainWindowRestart, OnceARestartOrAnExitIsUnderWayFurtherCommandsAreIgnored) {
+  struct Case {
+    std::vector<std::u16string> first, second;
+    std::size_t newCopies;
+  };
+  const Case cases[] = {
+      {{u"/rs"}, {u"/rs"}, 1},
+      {{u"/xt"}, {u"/rs"}, 0},
+      {{u"/rs"}, {u"/cc"}, 1},
+      {{u"/xt"}, {u"/od", u"1"}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.first[0] + u" then " + c.second[0]));
+    SimApp app;
+    ASSERT_TRUE(app.Start());
+    WireRunningCopy(app);
+    app.Copy(u"kept");
+    app.Pass(2 * 60000);
+    std::vector<std::u16string> written;
+    app.onStep = [&](const std::string& step) {
+      if (step == "write history") written = app.History();
+    };
+    Forward(app, c.first);
+    Forward(app, c.second);
+    app.Pass(10);
+    EXPECT_EQ(app.channel.started.size(), c.newCopies);
+    EXPECT_EQ(CountOf(app.steps, "release TSettingService"), 1);
+    EXPECT_EQ(app.platform.clipboard.GetText(), u"kept");
+    EXPECT_EQ(written, std::vector<std::u16string>{u"kept"});
+  }
 }
 
 TEST(MainWindowRestart, FailedRestartKeepsTheProgramRunningWithoutAMarker) {
@@ -532,6 +576,105 @@ TEST(MainWindowScreen, DoubleCtrlOpensTheScreenAndPausedHotKeysPassTheKeystrokeO
   SecondStart(app, {u"/hs"});
   SecondStart(app, {u"/cm"});
   EXPECT_TRUE(host.view.showing);
+}
+
+// The menus the screen opens, only counted.
+class CountingMenus final : public IMainScreenMenus {
+ public:
+  void ClosePopupMenu() override {}
+  void OpenPageMenu(TypeMainScreenTabType, bool) override {}
+  void OpenItemMenu(TypeMainScreenTabType, int, bool) override { ++itemMenus; }
+  void OpenSnippetGroupMenu() override {}
+  void OpenClipBoardHistoryMenu() override {}
+  void DeleteSelectedItem() override {}
+  void OpenSearchDialog(TypeMainScreenTabType) override {}
+  void NewSnippet() override {}
+  void UndoFifoPaste() override {}
+  bool IsAlwaysDisplayEntryEnabled() override { return true; }
+  int itemMenus = 0;
+};
+
+// A screen handler that processes messages (a click that enables the search
+// box, a right click before its item menu) may meet the end of the program in
+// them: the screen and the services it shows must outlive the handler, and
+// the handler must not carry on into a program that is ending.
+TEST(MainWindowScreen, TheEndOfTheProgramInsideAScreenHandlerWaitsUntilTheHandlerHasReturned) {
+  struct Trigger {
+    const char* name;
+    void (*run)(SimApp&);
+    bool ends;
+  };
+  const Trigger triggers[] = {
+      {"nothing", [](SimApp&) {}, false},
+      {"window closed", [](SimApp& app) { app.view.RequestClose(); }, true},
+      {"session end",
+       [](SimApp& app) {
+         EXPECT_TRUE(app.controller->OnQueryEndSession());
+         app.controller->OnEndSession(true);
+       },
+       true},
+      {"/xt", [](SimApp& app) { Forward(app, {u"/xt"}); }, true},
+      {"/rs", [](SimApp& app) { Forward(app, {u"/rs"}); }, true},
+  };
+  enum class Path { SearchBoxClick, RowRightClick };
+  for (const Path path : {Path::SearchBoxClick, Path::RowRightClick}) {
+    for (const auto& trigger : triggers) {
+      SCOPED_TRACE(std::string(path == Path::SearchBoxClick ? "search box click, " : "right click, ") + trigger.name);
+      FakeScreenHost host;  // outlives the program, which takes its screen down at the end
+      SimApp app;
+      app.screenHost = &host;
+      app.WriteSettings([](TSettingService& s) {
+        s.SearchBoxEnabled->BooleanValue = true;
+        s.ClipBoardListDispCount->IntValue = 2;
+      });
+      ASSERT_TRUE(app.Start());
+      WireRunningCopy(app);
+      app.Copy(u"一つ目");
+      SecondStart(app, {u"/fr"});  // pinned open
+      MainScreenPresenter& screen = *app.controller->MainScreen();
+      ASSERT_TRUE(host.view.showing);
+      ASSERT_FALSE(screen.State().searchBoxEnabled);
+      CountingMenus menus;
+      screen.Seams().menus = &menus;
+
+      // The handler is called as the window calls it, outside any message
+      // processing: a release inside one happened under the handler's feet.
+      bool releasedWhileProcessing = false;
+      app.onStep = [&](const std::string& step) {
+        if (step == "destroy main screen" || step == "release TClipBoardHistoryService") {
+          releasedWhileProcessing = releasedWhileProcessing || app.platform.messages.Depth() > 0;
+        }
+      };
+      app.platform.messages.Post([&app, run = trigger.run] { run(app); });
+      const int foregroundsBefore = host.view.foregrounds;
+      if (path == Path::SearchBoxClick) {
+        const PartRect box = screen.Layout().searchBox;
+        screen.OnPanelMouseDown(MouseButton::Left, {box.left + 1, box.top + 1});
+      } else {
+        screen.OnRowMouseUp(0, MouseButton::Right, 0);
+      }
+      app.Pass(10);
+
+      EXPECT_FALSE(releasedWhileProcessing);
+      if (trigger.ends) {
+        EXPECT_EQ(host.screen, nullptr);
+        EXPECT_EQ(CountOf(app.steps, "release TClipBoardHistoryService"), 1);
+        // Nothing more happened on a screen whose program was ending.
+        EXPECT_EQ(menus.itemMenus, 0);
+        EXPECT_EQ(host.view.foregrounds, foregroundsBefore);
+      } else {
+        EXPECT_EQ(app.controller->CurrentPhase(), Phase::Running);
+        EXPECT_TRUE(host.view.showing);
+        if (path == Path::SearchBoxClick) {
+          EXPECT_TRUE(screen.State().searchBoxEnabled);
+          EXPECT_EQ(host.view.foregrounds, foregroundsBefore + 1);  // typing needs the activation
+        } else {
+          EXPECT_EQ(menus.itemMenus, 1);
+        }
+      }
+      EXPECT_EQ(app.channel.started.size(), std::string(trigger.name) == "/rs" ? 1u : 0u);
+    }
+  }
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "base/text.h"
 #include "platform/sim/sim_platform.h"
 
 namespace zelvar {
@@ -45,28 +48,54 @@ class PlatformWithOldCopy : public platform::ForwardingPlatform {
   std::optional<std::uint32_t> oldCopyEndsAtMs;
 };
 
-TEST(RestartWait, NewCopyWaitsForTheMarkerToGoInHalfSecondSteps) {
+// The old copy's process, which ends once the new copy has slept `endsAtMs` in all.
+class OldProcess : public platform::IWatchedProcess {
+ public:
+  OldProcess(PlatformWithOldCopy& platform, std::optional<std::uint32_t> endsAtMs)
+      : platform_(platform), endsAtMs_(endsAtMs) {}
+  bool HasEnded() override { return endsAtMs_ && platform_.slept >= *endsAtMs_; }
+
+ private:
+  PlatformWithOldCopy& platform_;
+  std::optional<std::uint32_t> endsAtMs_;
+};
+
+TEST(RestartWait, NewCopyWaitsForTheMarkerAndTheOldProcessToGoInHalfSecondSteps) {
+  constexpr std::optional<std::uint32_t> kNever;
   struct Case {
-    std::optional<std::uint32_t> oldCopyEndsAtMs;  // nullopt: the marker stays
+    std::optional<std::uint32_t> oldCopyEndsAtMs;  // the marker goes; nullopt: it stays
+    bool processKnown;
+    std::optional<std::uint32_t> processEndsAtMs;  // nullopt: it keeps running
     bool proceeds;
     std::uint32_t waitedMs;
   };
   const Case cases[] = {
-      {0, true, 0},    // gone before the first check
-      {1, true, 500},  // gone during the first wait
-      {1200, true, 1500},
-      {19500, true, 19500},   // seen gone at the 40th check
-      {19501, false, 19500},  // still there at the 40th check: about 20 seconds
-      {std::nullopt, false, 19500},
+      // A copy started by hand names no process: the marker alone.
+      {0, false, kNever, true, 0},    // gone before the first check
+      {1, false, kNever, true, 500},  // gone during the first wait
+      {1200, false, kNever, true, 1500},
+      {19500, false, kNever, true, 19500},   // seen gone at the 40th check
+      {19501, false, kNever, false, 19500},  // still there at the 40th check: about 20 seconds
+      {kNever, false, kNever, false, 19500},
+      // The old copy's process lives on after it deleted the marker.
+      {0, true, 0, true, 0},
+      {0, true, 1200, true, 1500},
+      {1200, true, 1300, true, 1500},
+      {2000, true, 0, true, 2000},
+      {0, true, kNever, false, 19500},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.oldCopyEndsAtMs ? std::to_string(*c.oldCopyEndsAtMs) : "never");
+    SCOPED_TRACE((c.oldCopyEndsAtMs ? std::to_string(*c.oldCopyEndsAtMs) : "never") + " / " +
+                 (!c.processKnown     ? "no process"
+                  : c.processEndsAtMs ? std::to_string(*c.processEndsAtMs)
+                                      : "never"));
     PlatformWithOldCopy p;
     if (!c.oldCopyEndsAtMs || *c.oldCopyEndsAtMs > 0) {
       p.sim.files.WriteFile(kRestartMarkerFile, {});
       p.oldCopyEndsAtMs = c.oldCopyEndsAtMs;
     }
-    EXPECT_EQ(WaitForPreviousCopy(p, true), c.proceeds);
+    OldProcess process(p, c.processEndsAtMs);
+    EXPECT_EQ(WaitForPreviousCopy(p, true, c.processKnown ? &process : nullptr), c.proceeds);
     EXPECT_EQ(p.slept, c.waitedMs);
     // A marker the wait gave up on is deleted too, so the next restart does not wait for nothing.
     EXPECT_FALSE(p.sim.files.FileExists(u"C:\\Zelvar\\zelvar.tmp"));
@@ -83,15 +112,43 @@ TEST(RestartWait, NewCopyWaitsForTheMarkerToGoInHalfSecondSteps) {
 TEST(RestartWait, AnOrdinaryStartNeverWaitsButRemovesAStaleMarker) {
   PlatformWithOldCopy p;
   p.sim.files.WriteFile(u"C:\\Zelvar\\zelvar.tmp", {});
-  EXPECT_TRUE(WaitForPreviousCopy(p, false));
+  EXPECT_TRUE(WaitForPreviousCopy(p, false, nullptr));
   EXPECT_EQ(p.slept, 0u);
   EXPECT_FALSE(p.sim.files.FileExists(kRestartMarkerFile));
 
   // A marker that cannot be deleted does not stop the start.
   p.sim.files.WriteFile(kRestartMarkerFile, {});
   p.sim.files.FailNext(platform::sim::SimFileSystem::Op::Delete, u"zelvar.tmp", 100);
-  EXPECT_TRUE(WaitForPreviousCopy(p, false));
+  EXPECT_TRUE(WaitForPreviousCopy(p, false, nullptr));
   EXPECT_TRUE(p.sim.boxes.Shown().empty());
+}
+
+TEST(RestartWait, TheOldCopysProcessIdTravelsAsPlainDigitsAfterTheRestartArgument) {
+  EXPECT_EQ(RestartArguments(4100), u"/zelvarrestart 4100");
+  struct Case {
+    std::vector<std::u16string> args;
+    std::optional<std::uint32_t> id;
+  };
+  const Case cases[] = {
+      {{u"/zelvarrestart", u"4100"}, 4100u},
+      {{u"/zelvarrestart", u"4294967295"}, 4294967295u},
+      {{u"/zelvarrestart", u"0042"}, 42u},
+      {{u"/zelvarrestart"}, std::nullopt},  // a start by hand
+      {{u"/zelvarrestart", u"0"}, std::nullopt},
+      {{u"/zelvarrestart", u"4294967296"}, std::nullopt},
+      {{u"/zelvarrestart", u"99999999999"}, std::nullopt},
+      {{u"/zelvarrestart", u""}, std::nullopt},
+      {{u"/zelvarrestart", u"+12"}, std::nullopt},
+      {{u"/zelvarrestart", u"-12"}, std::nullopt},
+      {{u"/zelvarrestart", u" 12"}, std::nullopt},
+      {{u"/zelvarrestart", u"0x12"}, std::nullopt},
+      {{u"/zelvarrestart", u"１２"}, std::nullopt},  // full-width digits
+      {{u"/vc", u"12"}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.args.back()));
+    EXPECT_EQ(OldCopyProcessId(c.args), c.id);
+  }
 }
 
 }  // namespace

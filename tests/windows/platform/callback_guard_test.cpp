@@ -36,6 +36,7 @@ class ThrowingLabelEvents final : public ui::win32::ILabelEvents {
   }
   void OnLabelMouseUp(int, MouseButton, ShiftState) override {}
   void OnLabelDoubleClick(int) override {}
+  IHandlerDepth* HandlerDepth() override { return nullptr; }
 };
 
 TEST(CallbackGuardWin32, WhatAWindowProcedureLetsThroughIsShownAndTheProgramGoesOn) {
