@@ -286,8 +286,8 @@ void MainWindowController::WriteDataAtEnd(bool sessionQuery) {
   if (!historyLoaded_) return;  // a store that never read its file must not write one
   const auto& settings = *services_.settings;
   auto& history = *services_.history;
-  // 5.
   const bool tell = !sessionQuery;
+  // 5.
   if (!sessionQuery && !settings.ClipBoardSaveHist->BooleanValue && settings.ClipBoardDelHist->BooleanValue) {
     WriteAtEnd(platform_, tell, [&] {
       history.Clear();
