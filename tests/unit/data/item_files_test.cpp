@@ -697,26 +697,21 @@ TEST(ItemFiles, AFileThatDoesNotReadIsKeptAsideAndReportedOnce) {
     Protection reading;
     std::u16string_view file;
     std::vector<std::uint8_t> bytes;
-    std::function<void(SimPlatform&)> prepare;
   };
   const auto underOtherKey =
       EncryptText(u"<root><data><zlv>x</zlv></data></root>", DeriveCryptionKey(u"another", false));
   const Case cases[] = {
-      {"malformed XML", Protection::Plain, kXml, Utf16File(u"<root><data><zlv>x</data></root>"), {}},
-      {"cut off", Protection::Plain, kXml, Utf16File(u"<?xml version=\"1.0\"?><root><data><zlv>x</zlv>"), {}},
-      {"no element at all", Protection::Plain, kXml, Utf16File(u"just text"), {}},
-      {"encrypted under an unknown key", Protection::BuiltIn, kDat, underOtherKey, {}},
-      {"under the password, read without it",
-       Protection::Plain,
-       kDat,
-       EncryptText(u"<root/>", DeriveCryptionKey(kPassword, false)),
-       {}},
+      {"malformed XML", Protection::Plain, kXml, Utf16File(u"<root><data><zlv>x</data></root>")},
+      {"cut off", Protection::Plain, kXml, Utf16File(u"<?xml version=\"1.0\"?><root><data><zlv>x</zlv>")},
+      {"no element at all", Protection::Plain, kXml, Utf16File(u"just text")},
+      {"encrypted under an unknown key", Protection::BuiltIn, kDat, underOtherKey},
+      {"under the password, read without it", Protection::Plain, kDat,
+       EncryptText(u"<root/>", DeriveCryptionKey(kPassword, false))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SimPlatform p;
     p.files.PutFile(c.file, c.bytes);
-    if (c.prepare) c.prepare(p);
     Session run(p, c.reading);
     EXPECT_FALSE(run.store.Load());
     EXPECT_TRUE(run.store.Get().empty());
