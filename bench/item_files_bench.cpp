@@ -145,6 +145,12 @@ class DiskFiles : public platform::IFileSystem {
   void DeleteFile(std::u16string_view path) override { fs::remove(Path(path)); }
   void ReplaceFile(std::u16string_view from, std::u16string_view to) override { fs::rename(Path(from), Path(to)); }
   void CreateDirectories(std::u16string_view path) override { fs::create_directories(Path(path)); }
+  std::optional<std::int64_t> LastWriteTime(std::u16string_view path) override {
+    std::error_code error;
+    const auto time = fs::last_write_time(Path(path), error);
+    if (error) return std::nullopt;
+    return static_cast<std::int64_t>(time.time_since_epoch().count());
+  }
   std::optional<std::vector<platform::DirEntry>> List(std::u16string_view folder,
                                                       std::u16string_view pattern) override {
     if (!fs::is_directory(Path(folder))) return std::nullopt;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/date_time.h"
 #include "platform/sim/sim_platform.h"
 #include "settings/row_format.h"
 #include "settings/setting_service.h"
@@ -58,7 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const bool unreadable = settings.SettingFileUnreadable();
     settings.WriteSettings();
-    if (unreadable) Check(p.files.ReadFile(kPath + u".broken") == original);
+    if (unreadable) {
+      const std::u16string kept = settings.PreservedUnreadableFile();
+      Check(kept == kPath + u".broken-" + FormatDateTime(u"yyyymmdd_hhnnsszzz", p.clock.Now()));
+      Check(p.files.ReadFile(kept) == original);
+    }
     const std::vector<std::uint8_t> written = p.files.ReadFile(kPath);
 
     TSettingService again(p, kPath);

@@ -40,6 +40,21 @@ void Swallow(Step&& step) {
   }
 }
 
+// Runs a write of the shut-down. Its failure does not stop the shut-down,
+// but the user hears of it: the clips of the run are not in the final file
+// (a complete ".tmp" beside it, which the next start takes, may hold them).
+// On the session-end query nothing is shown: the end may still be cancelled,
+// and the end itself writes again and tells.
+template <typename Write>
+void WriteAtEnd(platform::Platform& platform, bool tell, Write&& write) {
+  try {
+    write();
+  } catch (const std::exception& e) {
+    if (tell)
+      Swallow([&] { ShowError(platform, std::u16string(msg::kHistoryNotSavedAtEnd) + u"\r\n" + ErrorText(e)); });
+  }
+}
+
 }  // namespace
 
 // Marks a handler as running for its lifetime, so the shut-down knows when it
@@ -272,9 +287,10 @@ void MainWindowController::WriteDataAtEnd(bool sessionQuery) {
   if (!historyLoaded_) return;  // a store that never read its file must not write one
   const auto& settings = *services_.settings;
   auto& history = *services_.history;
+  const bool tell = !sessionQuery;
   // 5.
   if (!sessionQuery && !settings.ClipBoardSaveHist->BooleanValue && settings.ClipBoardDelHist->BooleanValue) {
-    Swallow([&] {
+    WriteAtEnd(platform_, tell, [&] {
       history.Clear();
       FlashHistory();
     });
@@ -282,10 +298,10 @@ void MainWindowController::WriteDataAtEnd(bool sessionQuery) {
   if (FZelvarCloseHistFlash) {
     // 6. Each file in its own guard. Snippet groups, the automatic backups,
     // exclusion patterns, watched windows and formatting rules: absent.
-    Swallow([&] { FlashHistory(); });
+    WriteAtEnd(platform_, tell, [&] { FlashHistory(); });
   } else if (settings.ClipBoardSaveHist->BooleanValue) {
     // 7. (The automatic history backup: absent.)
-    Swallow([&] { FlashHistory(); });
+    WriteAtEnd(platform_, tell, [&] { FlashHistory(); });
   }
 }
 

@@ -43,7 +43,13 @@ inline constexpr std::u16string_view kMigemoLoadFailed =
 // Settings file.
 inline constexpr std::u16string_view kSettingsUnreadable =
     u"設定ファイルを読み込めなかったため、既定の設定を使用します。\r\n"
-    u"元の設定ファイルは、次に設定を保存するときに同じ場所へ「.broken」を付けた名前で残します。\r\n\r\n";
+    u"元の設定ファイルは、次に設定を保存するときに同じ場所へ「.broken-日時」を付けた名前で残します。\r\n";
+// Followed by one of the three protections and a line break.
+inline constexpr std::u16string_view kSettingsProtectionFromDisk =
+    u"データの暗号化と起動パスワードは、既定の設定ではなく保存されているデータに合わせます: ";
+inline constexpr std::u16string_view kProtectionPassword = u"暗号化あり・起動パスワードあり";
+inline constexpr std::u16string_view kProtectionBuiltInKey = u"暗号化あり・起動パスワードなし";
+inline constexpr std::u16string_view kProtectionNone = u"暗号化なし";
 // The face of every font option until the user chooses another.
 inline constexpr std::u16string_view kDefaultFontName = u"Yu Gothic UI";
 // Defects of the program itself (a table or a dialog that does not match), not of user data.
@@ -84,6 +90,11 @@ inline constexpr std::u16string_view kHotKeyEditNone = u"なし";
 inline constexpr std::u16string_view kStartupFailed = u"エラーにより起動できませんでした";
 inline constexpr std::u16string_view kRebootError = u"Reboot Error";
 inline constexpr std::u16string_view kRestartFailed = u"Zelvarを再起動できませんでした";
+// Followed by a line break and the error's message.
+inline constexpr std::u16string_view kHistoryNotSavedAtEnd =
+    u"終了時にクリップボード履歴を保存できませんでした。\r\n"
+    u"ほかのプログラム（バックアップや同期のソフトなど）がファイルを開いている可能性があります。\r\n"
+    u"書き終えた一時ファイル（.tmp）が残っていれば、次回の起動時に読み込みます。";
 inline constexpr std::u16string_view kConfirmClearAllHistory = u"クリップボード履歴を全てクリアしてもよろしいですか？";
 
 // Item files of the clip lists.
@@ -93,6 +104,12 @@ inline constexpr std::u16string_view kItemFileUnreadable =
 inline constexpr std::u16string_view kItemFileKeptAs = u"　→ 次の名前で残しました: ";
 inline constexpr std::u16string_view kItemFileKeptInPlace =
     u"　→ 名前を変えられなかったため元の名前のまま残し、上書きしません。";
+// Followed by a line with the system's message.
+inline constexpr std::u16string_view kItemFileReadFailed =
+    u"　→ 読み取れなかったため元の名前のまま残し、この実行中はこのデータを保存しません。";
+inline constexpr std::u16string_view kItemFileKeyUnknown =
+    u"　→ 設定ファイルを読めず暗号化のキーを確かめられないため、元の名前のまま残し、"
+    u"この実行中はこのデータを保存しません。";
 inline constexpr std::u16string_view kItemFileStillUnreadable =
     u"読み込めなかったデータファイルを別の名前で残せないため、保存を取りやめました。\r\n";
 
@@ -116,9 +133,14 @@ inline constexpr std::u16string_view kPageMenuSnippet = u"&%s: %s  ";
 // texts: lines end with LF).
 inline constexpr std::u16string_view kDataToolUsage =
     u"使い方:\n"
-    u"  zelvar-data dump  <プログラムのフォルダ> <ファイル> [--password パスワード] [--json]\n"
-    u"  zelvar-data check <プログラムのフォルダ> <ファイル> [--password パスワード]\n"
+    u"  zelvar-data dump  <プログラムのフォルダ> <ファイル> [--password-stdin] [--json]\n"
+    u"  zelvar-data check <プログラムのフォルダ> <ファイル> [--password-stdin]\n"
+    u"起動パスワードは --password-stdin で標準入力の1行目から渡します。\n"
+    u"（--password パスワード でも渡せますが、コマンドラインはほかのプログラムから見え、シェルの履歴にも残ります。）\n"
     u"ファイルは平文（.xml）でも暗号化（.dat）でも読めます。何も書き換えません。\n";
+// Shown on the terminal when the password is typed there (what is typed is not shown).
+inline constexpr std::u16string_view kDataToolPasswordPrompt = u"パスワード: ";
+inline constexpr std::u16string_view kDataToolNoPasswordInput = u"標準入力からパスワードを読み込めませんでした。";
 inline constexpr std::u16string_view kDataToolBadArguments = u"引数が正しくありません。";
 inline constexpr std::u16string_view kDataToolFolderMissing = u"プログラムのフォルダが見つかりません: ";
 inline constexpr std::u16string_view kDataToolFileMissing = u"ファイルが見つかりません: ";

@@ -50,6 +50,7 @@ struct Arguments {
   std::u16string folder;
   std::u16string file;
   std::optional<std::u16string> password;
+  bool passwordFromInput = false;  // --password-stdin
   bool json = false;
 };
 
@@ -63,8 +64,11 @@ std::optional<Arguments> Parse(std::vector<std::u16string>& arguments) {
   std::vector<std::u16string*> positional;
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     if (arguments[i] == u"--password") {
-      if (i + 1 >= arguments.size() || parsed.password) return std::nullopt;
+      if (i + 1 >= arguments.size() || parsed.password || parsed.passwordFromInput) return std::nullopt;
       parsed.password = std::move(arguments[++i]);
+    } else if (arguments[i] == u"--password-stdin") {
+      if (parsed.password || parsed.passwordFromInput) return std::nullopt;
+      parsed.passwordFromInput = true;
     } else if (arguments[i] == u"--json" && parsed.command == u"dump") {
       parsed.json = true;
     } else if (StartsWith(arguments[i], u"--")) {
@@ -171,6 +175,25 @@ void Wipe(std::u16string& text) {
   text.clear();
 }
 
+// The password as the standard input gave it: UTF-8 (without a byte-order
+// mark and the line end), or the system's code page when the bytes are not
+// UTF-8 (a file saved by an older editor, a console in that code page).
+// Wipes the bytes.
+std::u16string PasswordOfInput(platform::Platform& platform, std::string& line) {
+  std::string_view bytes(line);
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  while (!bytes.empty() && (bytes.back() == '\r' || bytes.back() == '\n')) bytes.remove_suffix(1);
+  std::u16string text = Utf8ToUtf16(bytes);
+  std::string again = Utf16ToUtf8(text);
+  if (again != bytes) {
+    WipeSecret(text.data(), text.size() * sizeof(char16_t));
+    text = platform.CodePage().FromSystemCodePage(bytes);
+  }
+  WipeSecret(again.data(), again.size());
+  WipeSecret(line.data(), line.size());
+  return text;
+}
+
 // Wipes every argument (the password among them) when the run ends.
 class WipeOnExit {
  public:
@@ -190,7 +213,8 @@ class WipeOnExit {
 
 }  // namespace
 
-DataToolResult RunDataTool(platform::Platform& system, std::vector<std::u16string> arguments) {
+DataToolResult RunDataTool(platform::Platform& system, std::vector<std::u16string> arguments,
+                           const DataToolInput& input) {
   DataToolResult result;
   std::optional<Arguments> parsed;
   const WipeOnExit wipe(arguments, parsed);
@@ -224,6 +248,12 @@ DataToolResult RunDataTool(platform::Platform& system, std::vector<std::u16strin
     return fail(kDataToolNotFound, msg::kDataToolFolderMissing, folder);
   }
   if (!files.FileExists(file)) return fail(kDataToolNotFound, msg::kDataToolFileMissing, file);
+  if (parsed->passwordFromInput) {
+    std::optional<std::string> line = input ? input() : std::nullopt;
+    if (line) parsed->password = PasswordOfInput(platform, *line);
+    if (!parsed->password || parsed->password->empty())
+      return fail(kDataToolPassword, msg::kDataToolNoPasswordInput, u"");
+  }
 
   TSettingService settings(platform,
                            TSettingService::SettingFilePathFor(folder + u"\\" + std::u16string(kProgramFile)));

@@ -3,8 +3,13 @@
 // files: for a person who wants to look into or rescue their data, and for the
 // end-to-end tests, which read what the program wrote.
 //
-//   zelvar-data dump  <program folder> <file> [--password P] [--json]
-//   zelvar-data check <program folder> <file> [--password P]
+//   zelvar-data dump  <program folder> <file> [--password-stdin | --password P] [--json]
+//   zelvar-data check <program folder> <file> [--password-stdin | --password P]
+//
+// --password-stdin takes the password from the first line of the standard
+// input; it is the way to give it, since a command line is seen by every
+// other process and kept in the shell's history. The standard input is read
+// only with that option.
 //
 // `dump` prints the items in list order (top item first) as text or as JSON
 // ({"file", "form": "plain" | "encrypted", "count", "items": [{"fullData",
@@ -22,6 +27,8 @@
 //
 // The tool writes, moves and deletes nothing, and never shows the password.
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,8 +51,13 @@ struct DataToolResult {
   std::string err;  // UTF-8
 };
 
+// What the tool can read from its standard input: the bytes of the first
+// line, without its line end; nullopt when nothing could be read.
+using DataToolInput = std::function<std::optional<std::string>()>;
+
 // `arguments` without the program name. The platform's message boxes are not
 // used: what the program would show in one goes to `err`.
-DataToolResult RunDataTool(platform::Platform& platform, std::vector<std::u16string> arguments);
+DataToolResult RunDataTool(platform::Platform& platform, std::vector<std::u16string> arguments,
+                           const DataToolInput& input = {});
 
 }  // namespace zelvar

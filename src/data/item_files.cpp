@@ -360,6 +360,8 @@ std::optional<std::vector<ItemRecord>> ItemFiles::Read(std::u16string_view folde
   lastUnreadable_.clear();
   auto& files = platform_.Files();
   const std::u16string base = std::u16string(folder) + std::u16string(name);
+  // Each read decides anew whether the store may be written.
+  readOnly_.erase(Key(files.ExpandPath(base)));
   const bool encryptionOn = cryption_.InitCrypt();
   const CryptScope scope(cryption_);
 
@@ -368,38 +370,85 @@ std::optional<std::vector<ItemRecord>> ItemFiles::Read(std::u16string_view folde
   const std::u16string own = base + std::u16string(encryptionOn ? kEncryptedExt : kPlainExt);
   const std::u16string other = base + std::u16string(encryptionOn ? kPlainExt : kEncryptedExt);
   std::optional<std::vector<ItemRecord>> items;
+  const std::u16string* readFrom = nullptr;
   for (const std::u16string* path : {&own, &other}) {
     if (!files.FileExists(*path)) continue;
-    items = EndsWith(*path, kEncryptedExt) ? ReadEncrypted(*path, encryptionOn, withHotKeys)
-                                           : ReadPlain(*path, withHotKeys);
-    if (items) break;
+    FileRead read = EndsWith(*path, kEncryptedExt) ? ReadEncrypted(*path, encryptionOn, withHotKeys)
+                                                   : ReadPlain(*path, withHotKeys);
+    if (read.items) {
+      items = std::move(read.items);
+      readFrom = path;
+      break;
+    }
+    if (read.readError || read.keyUnknown) {
+      KeepUnread(base, *path, read);
+      break;
+    }
     lastUnreadable_.push_back(SetAside(*path));
   }
-  if (!items) items = Recover(base, encryptionOn, withHotKeys);
+
+  const std::u16string temp = base + std::u16string(kTempExt);
+  if (!IsReadOnly(base) && files.FileExists(temp)) {
+    if (!items) {
+      items = TakeTemporary(base, temp, nullptr, encryptionOn, withHotKeys);
+    } else if (IsNewer(temp, *readFrom)) {
+      if (auto newer = TakeTemporary(base, temp, readFrom, encryptionOn, withHotKeys)) items = std::move(newer);
+    }
+  }
   if (!lastUnreadable_.empty()) ReportUnreadable();
   return items;
 }
 
-std::optional<std::vector<ItemRecord>> ItemFiles::ReadPlain(std::u16string_view path, bool withHotKeys) {
-  try {
-    return ItemsOfPlainFile(ReadBytes(path), withHotKeys);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+bool ItemFiles::IsReadOnly(std::u16string_view base) {
+  return readOnly_.count(Key(platform_.Files().ExpandPath(base))) > 0;
 }
 
-std::optional<std::vector<ItemRecord>> ItemFiles::ReadEncrypted(std::u16string_view path, bool encryptionOn,
-                                                                bool withHotKeys) {
+bool ItemFiles::IsNewer(std::u16string_view path, std::u16string_view than) {
+  auto& files = platform_.Files();
+  const auto time = files.LastWriteTime(path);
+  const auto thanTime = files.LastWriteTime(than);
+  return time && thanTime && *time > *thanTime;
+}
+
+void ItemFiles::KeepUnread(std::u16string_view base, std::u16string_view path, const FileRead& read) {
+  auto& files = platform_.Files();
+  UnreadableItemFile kept{files.ExpandPath(path), u"", UnreadableItemFile::Kept::Unread, read.readError.value_or(u"")};
+  if (!read.readError) kept.kept = UnreadableItemFile::Kept::UnknownKey;
+  lastUnreadable_.push_back(std::move(kept));
+  readOnly_.insert(Key(files.ExpandPath(base)));
+}
+
+ItemFiles::FileRead ItemFiles::ReadPlain(std::u16string_view path, bool withHotKeys) {
+  FileRead read;
+  try {
+    read.items = ItemsOfPlainFile(ReadBytes(path), withHotKeys);
+  } catch (const std::exception& e) {
+    read.readError = ErrorText(e);
+  }
+  return read;
+}
+
+ItemFiles::FileRead ItemFiles::ReadEncrypted(std::u16string_view path, bool encryptionOn, bool withHotKeys) {
+  FileRead read;
   try {
     if (encryptionOn) {
-      if (auto items = ItemsOfText(cryption_.DecInputFile(path), withHotKeys)) return items;
+      read.items = ItemsOfText(cryption_.DecInputFile(path), withHotKeys);
+      if (read.items) return read;
     }
     const std::vector<std::uint8_t> bytes = ReadBytes(path);
-    if (bytes.empty()) return std::vector<ItemRecord>();  // as an empty plain file: nothing to lose
-    return ReadWithOtherKeys(bytes, encryptionOn, withHotKeys);
-  } catch (const std::exception&) {
-    return std::nullopt;
+    if (bytes.empty()) {
+      read.items = std::vector<ItemRecord>();  // as an empty plain file: nothing to lose
+      return read;
+    }
+    read.items = ReadWithOtherKeys(bytes, encryptionOn, withHotKeys);
+  } catch (const std::exception& e) {
+    read.readError = ErrorText(e);
+    return read;
   }
+  // Without the settings file the keys are guesses: the file may well be
+  // whole, under a key this run does not know.
+  read.keyUnknown = !read.items && cryption_.KeysAssumed();
+  return read;
 }
 
 std::optional<std::vector<ItemRecord>> ItemFiles::ReadWithOtherKeys(const std::vector<std::uint8_t>& bytes,
@@ -423,46 +472,54 @@ std::optional<std::vector<ItemRecord>> ItemFiles::ReadWithOtherKeys(const std::v
   return items;
 }
 
-std::optional<std::vector<ItemRecord>> ItemFiles::Recover(std::u16string_view base, bool encryptionOn,
-                                                          bool withHotKeys) {
+std::optional<std::vector<ItemRecord>> ItemFiles::TakeTemporary(std::u16string_view base, const std::u16string& temp,
+                                                                const std::u16string* older, bool encryptionOn,
+                                                                bool withHotKeys) {
   auto& files = platform_.Files();
-  const std::u16string temp = std::u16string(base) + std::u16string(kTempExt);
-  if (!files.FileExists(temp)) return std::nullopt;
+  std::optional<std::vector<ItemRecord>> items;
+  std::u16string target = std::u16string(base) + std::u16string(kPlainExt);
   try {
     const std::vector<std::uint8_t> bytes = ReadBytes(temp);
     // Even an empty list is written with its declaration: an empty file is
     // the start of a write that never got further.
     if (bytes.empty()) return std::nullopt;
-    std::optional<std::vector<ItemRecord>> items;
-    std::u16string target = std::u16string(base) + std::u16string(kPlainExt);
     if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) items = ItemsOfPlainFile(bytes, withHotKeys);
     if (!items) {
       target = std::u16string(base) + std::u16string(kEncryptedExt);
       if (encryptionOn) items = ItemsOfText(cryption_.DecInputFile(temp), withHotKeys);
       if (!items) items = ReadWithOtherKeys(bytes, encryptionOn, withHotKeys);
-    }
-    // A cut-off file does not parse: that write never finished, and the list
-    // before it was not in this file.
-    if (!items) return std::nullopt;
-    // Under its final name at once, so that the next write, which starts by
-    // deleting the ".tmp", cannot lose it. Never over a file that is there
-    // (an unreadable one that could not be moved aside).
-    if (!files.FileExists(target)) {
-      try {
-        Retry([&] { files.ReplaceFile(temp, target); });
-      } catch (const std::exception&) {
-        // The items are in memory and go to disk with the next write.
+      if (!items && cryption_.KeysAssumed()) {
+        // It may hold the newest list under a key this run does not know.
+        KeepUnread(base, temp, FileRead{std::nullopt, std::nullopt, true});
+        return std::nullopt;
       }
     }
-    return items;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // Unread, it may hold the newest list: nothing may replace or delete it this run.
+    KeepUnread(base, temp, FileRead{std::nullopt, ErrorText(e), false});
     return std::nullopt;
   }
+  // A cut-off file does not parse: that write never finished, and the list
+  // it was to hold is not in this file.
+  if (!items) return std::nullopt;
+  // Under its final name at once, so that the next write, which starts by
+  // deleting the ".tmp", cannot lose it. It replaces the older file it won
+  // over, but never another file that is there (an unreadable one that could
+  // not be moved aside).
+  if (!files.FileExists(target) || (older != nullptr && *older == target)) {
+    try {
+      Retry([&] { files.ReplaceFile(temp, target); });
+    } catch (const std::exception&) {
+      // The final file is still held: the items are in memory and go to disk
+      // with the next write, and until then the ".tmp" stays.
+    }
+  }
+  return items;
 }
 
 UnreadableItemFile ItemFiles::SetAside(std::u16string_view path) {
   auto& files = platform_.Files();
-  UnreadableItemFile result{files.ExpandPath(path), u""};
+  UnreadableItemFile result{files.ExpandPath(path), u"", UnreadableItemFile::Kept::InPlace, u""};
   try {
     const std::u16string stamp = FormatDateTime(kStampFormat, platform_.Clock().Now());
     const std::u16string first = std::u16string(path) + std::u16string(kBrokenInfix) + stamp;
@@ -470,6 +527,7 @@ UnreadableItemFile ItemFiles::SetAside(std::u16string_view path) {
     for (int n = 2; files.FileExists(target); ++n) target = first + u"-" + ToU16(n);
     Retry([&] { files.ReplaceFile(path, target); });
     result.keptAs = files.ExpandPath(target);
+    result.kept = UnreadableItemFile::Kept::Aside;
     held_.erase(Key(result.path));
   } catch (const std::exception&) {
     held_[Key(result.path)] = std::u16string(path);
@@ -483,8 +541,21 @@ void ItemFiles::ReportUnreadable() const {
     text += u"\r\n";
     text += file.path;
     text += u"\r\n";
-    text += file.keptAs.empty() ? std::u16string(msg::kItemFileKeptInPlace)
-                                : std::u16string(msg::kItemFileKeptAs) + file.keptAs;
+    switch (file.kept) {
+      case UnreadableItemFile::Kept::Aside:
+        text += std::u16string(msg::kItemFileKeptAs) + file.keptAs;
+        break;
+      case UnreadableItemFile::Kept::InPlace:
+        text += msg::kItemFileKeptInPlace;
+        break;
+      case UnreadableItemFile::Kept::Unread:
+        text += msg::kItemFileReadFailed;
+        if (!file.error.empty()) text += u"\r\n　　" + file.error;
+        break;
+      case UnreadableItemFile::Kept::UnknownKey:
+        text += msg::kItemFileKeyUnknown;
+        break;
+    }
   }
   ShowWarning(platform_, text);
 }
@@ -507,6 +578,8 @@ void ItemFiles::ClearHeld(std::u16string_view base) {
 bool ItemFiles::Write(ItemSpan list, std::u16string_view folder, std::u16string_view name, bool withHotKeys) {
   auto& files = platform_.Files();
   const std::u16string base = std::u16string(folder) + std::u16string(name);
+  // Files this run could not read stay as they are until the next start.
+  if (IsReadOnly(base)) return false;
   const std::u16string temp = base + std::u16string(kTempExt);
   const std::u16string dir = ExtractFileDir(temp);
   if (!dir.empty() && !files.DirectoryExists(dir)) {

@@ -55,6 +55,10 @@ class IFileSystem {
   // leaves `to` as it was. Throws.
   virtual void ReplaceFile(std::u16string_view from, std::u16string_view to) = 0;
   virtual void CreateDirectories(std::u16string_view path) = 0;  // all missing levels; throws
+  // When the file was last written, as a number that orders the files of this
+  // file system by their last write: larger is later, and moving a file keeps
+  // it. nullopt when the file does not exist or the system cannot tell.
+  virtual std::optional<std::int64_t> LastWriteTime(std::u16string_view path) = 0;
   // Entries of `folder` whose names match `pattern` ("*" and "?"), without "." and "..",
   // in directory order. nullopt when the folder does not exist.
   virtual std::optional<std::vector<DirEntry>> List(std::u16string_view folder, std::u16string_view pattern) = 0;

@@ -1,5 +1,7 @@
 #include "settings/cryption_service.h"
 
+#include <algorithm>
+
 #include "app/messages.h"
 #include "base/error.h"
 #include "base/rc4.h"
@@ -76,7 +78,35 @@ void WriteReplacing(platform::Platform& platform, TCryption& crypt, std::u16stri
   }
 }
 
+// Where the data files lie: the item files of the history and of the snippet
+// groups in their folders, the rule lists in the program folder.
+constexpr std::u16string_view kItemFileFolders[] = {u".\\ch\\", u".\\ct\\"};
+constexpr std::u16string_view kListFiles[] = {u".\\frmt", u".\\excl", u".\\ww"};
+
+bool AnyFile(platform::IFileSystem& files, std::u16string_view ext) {
+  for (const std::u16string_view folder : kItemFileFolders) {
+    try {
+      const auto found = files.List(folder, u"*" + std::u16string(ext));
+      if (found && std::any_of(found->begin(), found->end(), [](const auto& e) { return !e.isDirectory; })) return true;
+    } catch (const std::exception&) {
+      // A folder that cannot be listed shows nothing either way.
+    }
+  }
+  for (const std::u16string_view file : kListFiles) {
+    if (files.FileExists(std::u16string(file) + std::u16string(ext))) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+ProtectionOnDisk FindProtectionOnDisk(platform::IFileSystem& files) {
+  ProtectionOnDisk found;
+  found.checkFile = files.FileExists(kCheckPassFileName);
+  found.encryptedData = AnyFile(files, u".dat");
+  found.plainData = AnyFile(files, u".xml");
+  return found;
+}
 
 std::u16string_view CheckPassText() {
   // The option table keeps it, as the default of its read-only option.
@@ -104,6 +134,8 @@ bool TCryptionService::PasswordAndSave() const { return BooleanSetting(settings_
 std::u16string TCryptionService::BuiltInPassphrase() const {
   return BuiltInKey(settings_, kBuiltInPassphraseProperty, kBuiltInPassphraseDefault);
 }
+
+bool TCryptionService::KeysAssumed() const { return settings_.ProtectionTakenFromDisk(); }
 
 bool TCryptionService::InitCrypt() {
   FCrypt.reset();

@@ -48,6 +48,17 @@ inline constexpr std::u16string_view kCheckKeySuffix = u"kLdgBOBiUoVGfKSrKRBe";
 // The text whose encrypted form is the check file.
 std::u16string_view CheckPassText();
 
+// How the stored data is protected, as the files in the program folder (the
+// current directory) show it: the check file exists only while a password
+// protects the data, and every data file has the form of the protection it
+// was written under (".dat" encrypted, ".xml" plain).
+struct ProtectionOnDisk {
+  bool checkFile = false;
+  bool encryptedData = false;
+  bool plainData = false;
+};
+ProtectionOnDisk FindProtectionOnDisk(platform::IFileSystem& files);
+
 class TCryptionService {
  public:
   TCryptionService(platform::Platform& platform, const TSettingService& settings);
@@ -83,6 +94,11 @@ class TCryptionService {
 
   // The passphrase the data files are encrypted with when no password is set.
   std::u16string BuiltInPassphrase() const;
+  // The settings file could not be read at this start: the protection was
+  // taken from the files on disk and the built-in key is the default, so a
+  // data file that does not decrypt may well be under a key this run does
+  // not know, rather than damaged.
+  bool KeysAssumed() const;
   // EncodeAndSave and PasswordAndSave are both on: the data needs the password.
   bool PasswordInUse() const { return EncodeAndSave() && PasswordAndSave(); }
 

@@ -3,12 +3,15 @@
 #include <set>
 #include <utility>
 
+#include "app/file_utils.h"
 #include "app/message_boxes.h"
 #include "app/messages.h"
+#include "base/date_time.h"
 #include "base/error.h"
 #include "base/text.h"
 #include "base/xml.h"
 #include "settings/color_text.h"
+#include "settings/cryption_service.h"
 #include "settings/row_format.h"
 #include "settings/setting_table.h"
 
@@ -18,9 +21,8 @@ namespace {
 constexpr std::u16string_view kRootName = u"root";
 constexpr std::u16string_view kSectionName = u"ZELVAR";
 constexpr std::u16string_view kTempSuffix = u".tmp";
-constexpr std::u16string_view kBrokenSuffix = u".broken";
-// How many "<name>.brokenN" names are tried before the last one is reused.
-constexpr int kBrokenNameAttempts = 100;
+constexpr std::u16string_view kBrokenInfix = u".broken-";
+constexpr std::u16string_view kStampFormat = u"yyyymmdd_hhnnsszzz";
 
 constexpr int kDefaultCharset = 128;
 // Font sizes outside this range (points) are not taken from the file: the
@@ -204,7 +206,33 @@ void TSettingService::ReadSettings() {
   // damaged one must not start a migration of data it says nothing about.
   if (!unreadable_ && SettingFileExists() && AppVersion->StringValue.empty()) IsOldSetting = true;
   if (AppVersion->StringValue.empty()) SetNewVersion();
-  if (unreadable_) ReportUnreadableOnce();
+  if (unreadable_) {
+    TakeProtectionFromDisk();
+    ReportUnreadableOnce();
+  }
+}
+
+void TSettingService::TakeProtectionFromDisk() {
+  // The defaults would switch a start-up password off: the check file would
+  // be deleted, the protected files taken for damaged ones, and new clips
+  // stored under the built-in key, while the next start with a readable file
+  // asks for a password that nothing can check any more. The files on disk
+  // say how the data is protected.
+  protectionTakenFromDisk_ = true;
+  const ProtectionOnDisk disk = FindProtectionOnDisk(platform_.Files());
+  if (disk.checkFile) {
+    EncodeAndSave->BooleanValue = true;
+    PasswordAndSave->BooleanValue = true;
+    protectionTold_ = msg::kProtectionPassword;
+  } else if (disk.encryptedData) {
+    EncodeAndSave->BooleanValue = true;
+    PasswordAndSave->BooleanValue = false;
+    protectionTold_ = msg::kProtectionBuiltInKey;
+  } else if (disk.plainData) {
+    EncodeAndSave->BooleanValue = false;
+    PasswordAndSave->BooleanValue = false;
+    protectionTold_ = msg::kProtectionNone;
+  }
 }
 
 bool TSettingService::SettingFileExists() const { return platform_.Files().FileExists(XmlPath); }
@@ -226,11 +254,18 @@ void TSettingService::ReadXmlFile() {
   }
 
   std::vector<std::uint8_t> bytes;
-  try {
-    bytes = platform_.Files().ReadFile(XmlPath);
-  } catch (const platform::PlatformError&) {
-    unreadable_ = true;
-    return;
+  // The file may be held for a moment by a virus scanner or a backup program.
+  for (int attempt = 1;; ++attempt) {
+    try {
+      bytes = platform_.Files().ReadFile(XmlPath);
+      break;
+    } catch (const platform::PlatformError&) {
+      if (attempt >= kFileAttempts) {
+        unreadable_ = true;
+        return;
+      }
+    }
+    platform_.Clock().Sleep(kFileRetryMs);
   }
   const xml::ReadResult document = xml::LoadDocument(bytes);
   if (!document.ok()) {
@@ -248,17 +283,24 @@ void TSettingService::ReadXmlFile() {
 void TSettingService::ReportUnreadableOnce() {
   if (unreadableReported_) return;
   unreadableReported_ = true;
-  ShowWarning(platform_, std::u16string(msg::kSettingsUnreadable) + XmlPath);
+  std::u16string text(msg::kSettingsUnreadable);
+  if (!protectionTold_.empty()) {
+    text += msg::kSettingsProtectionFromDisk;
+    text += protectionTold_;
+    text += u"\r\n";
+  }
+  ShowWarning(platform_, text + u"\r\n" + XmlPath);
 }
 
 // ---- Writing ---------------------------------------------------------------
 
 void TSettingService::PreserveUnreadableFile() {
   platform::IFileSystem& files = platform_.Files();
-  std::u16string target = XmlPath + std::u16string(kBrokenSuffix);
-  for (int n = 2; files.FileExists(target) && n <= kBrokenNameAttempts; ++n) {
-    target = XmlPath + std::u16string(kBrokenSuffix) + ToU16(n);
-  }
+  // A name of its own, never one a file kept earlier has.
+  const std::u16string first =
+      XmlPath + std::u16string(kBrokenInfix) + FormatDateTime(kStampFormat, platform_.Clock().Now());
+  std::u16string target = first;
+  for (int n = 2; files.FileExists(target); ++n) target = first + u"-" + ToU16(n);
   // A move, not a copy: nothing is written, so nothing can be left half-written.
   files.ReplaceFile(XmlPath, target);
   preservedPath_ = target;

@@ -16,10 +16,14 @@
 // Other code reads the typed value directly, e.g.
 // `settings.ClipBoardStoreDelay->IntValue`.
 //
-// A file that exists but cannot be read (unreadable bytes, malformed XML, no
-// ZELVAR section) leaves the defaults in force. ReadSettings() tells the user so
-// once, and the next WriteSettings() first moves the unreadable file aside
-// ("Zelvar.xml" becomes "Zelvar.xml.broken", or "Zelvar.xml.broken2", ... when
+// A file that exists but cannot be read (held by another program through every
+// retry, unreadable bytes, malformed XML, no ZELVAR section) leaves the
+// defaults in force, except for the protection of the data: that is taken
+// from the files on disk (the password check file, encrypted or plain data
+// files), since a default there would switch a password off. Only a missing
+// file means defaults throughout. ReadSettings() tells the user once, and the
+// next WriteSettings() first moves the unreadable file aside ("Zelvar.xml"
+// becomes "Zelvar.xml.broken-yyyymmdd_hhnnsszzz", with "-2", "-3", ... when
 // that name is taken) so that nothing the user had is lost. The settings file
 // itself is always written to a temporary file beside it ("Zelvar.xml.tmp") and
 // then put in place in one step, so a crash or a full disk leaves the previous
@@ -108,6 +112,9 @@ class TSettingService {
 
   // Whether the last read found a file it could not take settings from.
   bool SettingFileUnreadable() const { return unreadable_; }
+  // A read at this start could not take the settings from the file: the
+  // protection of the data came from the files on disk. Stays true for the run.
+  bool ProtectionTakenFromDisk() const { return protectionTakenFromDisk_; }
   // Where an unreadable file was moved by WriteSettings(); empty if none was.
   const std::u16string& PreservedUnreadableFile() const { return preservedPath_; }
 
@@ -300,11 +307,14 @@ class TSettingService {
   void CreateSettings(std::size_t first, std::size_t last);
   void ReadXmlFile();
   void ReportUnreadableOnce();
+  void TakeProtectionFromDisk();
   void PreserveUnreadableFile();
 
   platform::Platform& platform_;
   bool unreadable_ = false;
   bool unreadableReported_ = false;
+  bool protectionTakenFromDisk_ = false;
+  std::u16string protectionTold_;  // the protection taken from the disk, as the warning names it
   std::u16string preservedPath_;
 };
 

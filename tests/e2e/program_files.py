@@ -138,9 +138,12 @@ def read_history(program_dir: Path, suffix: str, password: str | None = None) ->
     zelvar-data reads it (plain or encrypted); line breaks come back as LF."""
     args = [str(data_tool()), "dump", str(program_dir), str(program_dir / HISTORY_BASE.with_suffix(suffix)),
             "--json"]
+    stdin = None
     if password is not None:
-        args += ["--password", password]
-    result = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60,
+        # As the README says to: never on the command line.
+        args += ["--password-stdin"]
+        stdin = (password + "\n").encode("utf-8")
+    result = subprocess.run(args, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60,
                             env={**os.environ, "ASAN_OPTIONS": "detect_leaks=0"})
     assert result.returncode == 0, result.stderr.decode(errors="replace")
     dump = json.loads(result.stdout.decode("utf-8"))

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -208,6 +210,12 @@ void PosixFileSystem::CreateDirectories(std::u16string_view path) {
   }
 }
 
+std::optional<std::int64_t> PosixFileSystem::LastWriteTime(std::u16string_view path) {
+  struct stat st {};
+  if (::stat(Native(path).c_str(), &st) != 0 || (st.st_mode & S_IFMT) != S_IFREG) return std::nullopt;
+  return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 std::optional<std::vector<DirEntry>> PosixFileSystem::List(std::u16string_view folder, std::u16string_view pattern) {
   const std::string dir = Native(folder);
   if (!StatIs(dir, S_IFDIR)) return std::nullopt;
@@ -294,6 +302,59 @@ std::u16string PosixShell::ProgramFilePath() {
   if (length <= 0) return {};
   buffer.resize(static_cast<std::size_t>(length));
   return Utf8ToUtf16(buffer);
+}
+
+namespace {
+
+// Echo off while a secret is typed at the terminal, back on afterwards.
+class QuietTerminal {
+ public:
+  QuietTerminal() {
+    if (::tcgetattr(STDIN_FILENO, &saved_) != 0) return;
+    termios quiet = saved_;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    active_ = ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
+  }
+  ~QuietTerminal() {
+    if (active_) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+  }
+  QuietTerminal(const QuietTerminal&) = delete;
+  QuietTerminal& operator=(const QuietTerminal&) = delete;
+
+ private:
+  termios saved_{};
+  bool active_ = false;
+};
+
+}  // namespace
+
+std::optional<std::string> ReadSecretInputLine(std::u16string_view prompt) {
+  const bool terminal = ::isatty(STDIN_FILENO) == 1;
+  std::optional<QuietTerminal> quiet;
+  if (terminal) {
+    const std::string text = Utf16ToUtf8(prompt);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+    quiet.emplace();
+  }
+  std::string line;
+  line.reserve(256);  // a password never grows it: no copies left behind in freed memory
+  bool any = false;
+  for (;;) {
+    char c = 0;
+    const ssize_t got = ::read(STDIN_FILENO, &c, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    any = true;
+    if (c == '\n') break;
+    line.push_back(c);
+  }
+  if (terminal) {
+    quiet.reset();
+    std::fputs("\n", stderr);  // the line end typed was not shown
+  }
+  if (!any) return std::nullopt;
+  return line;
 }
 
 }  // namespace zelvar::platform::posix

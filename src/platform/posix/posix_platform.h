@@ -30,6 +30,8 @@ class PosixFileSystem final : public IFileSystem {
   // rename(2), then the folder is synced so the new name is on the disk too.
   void ReplaceFile(std::u16string_view from, std::u16string_view to) override;
   void CreateDirectories(std::u16string_view path) override;
+  // Nanoseconds since 1970 (the modification time).
+  std::optional<std::int64_t> LastWriteTime(std::u16string_view path) override;
   std::optional<std::vector<DirEntry>> List(std::u16string_view folder, std::u16string_view pattern) override;
   void DeleteTree(std::u16string_view folder) override;
   bool CopyFolderContents(std::u16string_view source, std::u16string_view destination, bool move) override;
@@ -92,6 +94,11 @@ class PosixShell final : public IShell {
   }
   std::u16string ProgramFilePath() override;
 };
+
+// The first line of the standard input, without its line end, as the bytes
+// given; nullopt when there was nothing to read. At a terminal the prompt is
+// shown on the standard error stream and what is typed is not shown.
+std::optional<std::string> ReadSecretInputLine(std::u16string_view prompt);
 
 class PosixPlatform final : public Platform {
  public:

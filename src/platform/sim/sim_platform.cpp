@@ -99,6 +99,7 @@ void SimFileSystem::MaybeFail(Op op, std::u16string_view fullPath, const std::ve
     if (keep && data) {
       std::vector<std::uint8_t> partial(data->begin(), data->begin() + static_cast<std::ptrdiff_t>(std::min(*keep, data->size())));
       files_[Key(fullPath)] = {std::u16string(fullPath), std::move(partial)};
+      Written(fullPath);
       Throw(u"ディスクに十分な空き領域がありません。");
     }
     Throw(kAccessDenied);
@@ -144,12 +145,14 @@ void SimFileSystem::WriteFile(std::u16string_view path, const std::vector<std::u
   if (dirs_.count(Key(full))) Throw(kAccessDenied);
   MaybeFail(Op::Write, full, &data);
   files_[Key(full)] = {StripSlash(full), data};
+  Written(full);
 }
 
 void SimFileSystem::DeleteFile(std::u16string_view path) {
   auto full = ExpandPath(path);
   MaybeFail(Op::Delete, full);
   if (files_.erase(Key(full)) == 0) Throw(kFileNotFound);
+  written_.erase(Key(full));
 }
 
 void SimFileSystem::ReplaceFile(std::u16string_view from, std::u16string_view to) {
@@ -162,6 +165,10 @@ void SimFileSystem::ReplaceFile(std::u16string_view from, std::u16string_view to
   auto bytes = std::move(it->second.second);
   files_.erase(it);
   files_[Key(dst)] = {StripSlash(dst), std::move(bytes)};
+  // A move keeps the time of the last write, as it does on Windows.
+  const std::int64_t written = written_[Key(src)];
+  written_.erase(Key(src));
+  written_[Key(dst)] = written;
 }
 
 void SimFileSystem::CreateDirectories(std::u16string_view path) {
@@ -209,6 +216,7 @@ void SimFileSystem::DeleteTree(std::u16string_view folder) {
   const auto prefix = key + u"\\";
   auto inside = [&](const std::u16string& k) { return k == key || k.compare(0, prefix.size(), prefix) == 0; };
   std::erase_if(files_, [&](const auto& e) { return inside(e.first); });
+  std::erase_if(written_, [&](const auto& e) { return inside(e.first); });
   std::erase_if(dirs_, [&](const auto& e) { return inside(e.first); });
 }
 
@@ -230,8 +238,11 @@ bool SimFileSystem::CopyFolderContents(std::u16string_view source, std::u16strin
     if (key.compare(0, srcKey.size(), srcKey) == 0) newFiles.emplace_back(dst + file.first.substr(src.size()), file.second);
   for (auto& [from, to] : copies) dirs_[Key(to)] = to;
   for (auto& [to, bytes] : newFiles) files_[Key(to)] = {to, bytes};
+  // Copies keep the time of the last write, as the shell's copy does.
+  for (auto& [to, bytes] : newFiles) written_[Key(to)] = written_[Key(src + to.substr(dst.size()))];
   if (move) {
     std::erase_if(files_, [&](const auto& e) { return e.first.compare(0, srcKey.size(), srcKey) == 0; });
+    std::erase_if(written_, [&](const auto& e) { return e.first.compare(0, srcKey.size(), srcKey) == 0; });
     std::erase_if(dirs_, [&](const auto& e) { return e.first.compare(0, srcKey.size(), srcKey) == 0; });
   }
   return true;
@@ -241,6 +252,21 @@ void SimFileSystem::PutFile(std::u16string_view path, const std::vector<std::uin
   auto full = ExpandPath(path);
   CreateDirectories(ParentOf(full));
   files_[Key(full)] = {StripSlash(full), data};
+  Written(full);
+}
+
+void SimFileSystem::Written(std::u16string_view fullPath) { written_[Key(fullPath)] = ++lastWrite_; }
+
+std::optional<std::int64_t> SimFileSystem::LastWriteTime(std::u16string_view path) {
+  const auto key = Key(ExpandPath(path));
+  if (files_.count(key) == 0) return std::nullopt;
+  return written_[key];
+}
+
+void SimFileSystem::SetLastWriteTime(std::u16string_view path, std::int64_t time) {
+  const auto key = Key(ExpandPath(path));
+  if (files_.count(key) == 0) Throw(kFileNotFound);
+  written_[key] = time;
 }
 
 std::vector<std::u16string> SimFileSystem::AllFiles() const {

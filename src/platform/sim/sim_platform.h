@@ -34,6 +34,9 @@ class SimFileSystem : public IFileSystem {
   void DeleteFile(std::u16string_view path) override;
   void ReplaceFile(std::u16string_view from, std::u16string_view to) override;
   void CreateDirectories(std::u16string_view path) override;
+  // The number of the write that last changed the file: every write (and
+  // PutFile) counts up; moves and copies keep the number.
+  std::optional<std::int64_t> LastWriteTime(std::u16string_view path) override;
   std::optional<std::vector<DirEntry>> List(std::u16string_view folder, std::u16string_view pattern) override;
   void DeleteTree(std::u16string_view folder) override;
   bool CopyFolderContents(std::u16string_view source, std::u16string_view destination, bool move) override;
@@ -45,6 +48,8 @@ class SimFileSystem : public IFileSystem {
   // `keepBytes` bytes and then fails, as a full disk would.
   void FailWritePartially(std::u16string_view pathPart, std::size_t keepBytes);
   void ClearFailures();
+  // Makes the file look as last written at `time` (for example before another one).
+  void SetLastWriteTime(std::u16string_view path, std::int64_t time);
   // How many operations of kind `op` were attempted (failed ones included).
   int Count(Op op) const;
   // Convenience for fixtures: writes text as given bytes, creating folders.
@@ -62,10 +67,13 @@ class SimFileSystem : public IFileSystem {
   std::u16string ParentOf(const std::u16string& fullPath) const;
   void MaybeFail(Op op, std::u16string_view fullPath, const std::vector<std::uint8_t>* data = nullptr);
   [[noreturn]] void Throw(std::u16string_view message) const;
+  void Written(std::u16string_view fullPath);
 
   std::u16string current_;
   std::map<std::u16string, std::pair<std::u16string, std::vector<std::uint8_t>>> files_;  // key -> (path, bytes)
   std::map<std::u16string, std::u16string> dirs_;                                        // key -> path
+  std::map<std::u16string, std::int64_t> written_;                                       // key -> last write
+  std::int64_t lastWrite_ = 0;
   std::vector<Failure> failures_;
   std::map<Op, int> counts_;
 };

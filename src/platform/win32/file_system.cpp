@@ -128,10 +128,19 @@ bool Win32FileSystem::DirectoryExists(std::u16string_view path) {
   return attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-std::vector<std::uint8_t> Win32FileSystem::ReadFile(std::u16string_view path) {
-  const UniqueHandle file(::CreateFileW(ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+UniqueHandle OpenFileForReading(std::u16string_view path) {
+  // Sharing everything: moving the file (a save putting its ".tmp" in place,
+  // a damaged file set aside) or deleting it must not fail because the file
+  // is being read at that moment.
+  UniqueHandle file(::CreateFileW(ToWide(path).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file) ThrowLastError();
+  return file;
+}
+
+std::vector<std::uint8_t> Win32FileSystem::ReadFile(std::u16string_view path) {
+  const UniqueHandle file = OpenFileForReading(path);
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(file.get(), &size)) ThrowLastError();
   if (static_cast<unsigned long long>(size.QuadPart) > std::numeric_limits<std::size_t>::max() / 2) {
@@ -198,6 +207,16 @@ void Win32FileSystem::CreateDirectories(std::u16string_view path) {
     }
     position = end + 1;
   }
+}
+
+std::optional<std::int64_t> Win32FileSystem::LastWriteTime(std::u16string_view path) {
+  if (path.empty()) return std::nullopt;
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!::GetFileAttributesExW(ToWide(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::nullopt;
+  const std::uint64_t time =
+      (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+  return static_cast<std::int64_t>(time);
 }
 
 std::optional<std::vector<DirEntry>> Win32FileSystem::List(std::u16string_view folder, std::u16string_view pattern) {

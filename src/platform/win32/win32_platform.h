@@ -20,10 +20,26 @@ class Win32FileSystem final : public IFileSystem {
   void DeleteFile(std::u16string_view path) override;
   void ReplaceFile(std::u16string_view from, std::u16string_view to) override;
   void CreateDirectories(std::u16string_view path) override;
+  // FILETIME of the last write (100 ns since 1601), read from the directory
+  // entry: the file is not opened, so a program holding it does not matter.
+  std::optional<std::int64_t> LastWriteTime(std::u16string_view path) override;
   std::optional<std::vector<DirEntry>> List(std::u16string_view folder, std::u16string_view pattern) override;
   void DeleteTree(std::u16string_view folder) override;
   bool CopyFolderContents(std::u16string_view source, std::u16string_view destination, bool move) override;
 };
+
+// Opens an existing file to read it as the program's readers do: while it is
+// open, others may still read, write, move and delete the file, so reading a
+// file (here or in zelvar-data) never keeps a save from moving it. (Replacing
+// it is another matter: the system's move refuses any target that is open.)
+// Throws PlatformError.
+UniqueHandle OpenFileForReading(std::u16string_view path);
+
+// The first line of the standard input, without its line end; nullopt when
+// there was nothing to read. From the console: UTF-8 of what was typed, with
+// the prompt on the standard error stream and the typing not shown. From a
+// pipe or a file: the bytes as given.
+std::optional<std::string> ReadSecretInputLine(std::u16string_view prompt);
 
 class Win32Clock final : public IClock {
  public:

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/messages.h"
 #include "data/data_tool.h"
 
 #ifdef _WIN32
@@ -45,7 +46,9 @@ int wmain(int argc, wchar_t** argv) {
     arguments.emplace_back(argument.begin(), argument.end());
   }
   zelvar::platform::win32::Win32Platform platform;
-  return Finish(zelvar::RunDataTool(platform, std::move(arguments)));
+  return Finish(zelvar::RunDataTool(platform, std::move(arguments), [] {
+    return zelvar::platform::win32::ReadSecretInputLine(zelvar::msg::kDataToolPasswordPrompt);
+  }));
 }
 
 #else
@@ -54,7 +57,9 @@ int main(int argc, char** argv) {
   std::vector<std::u16string> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(zelvar::Utf8ToUtf16(argv[i]));
   zelvar::platform::posix::PosixPlatform platform;
-  return Finish(zelvar::RunDataTool(platform, std::move(arguments)));
+  return Finish(zelvar::RunDataTool(platform, std::move(arguments), [] {
+    return zelvar::platform::posix::ReadSecretInputLine(zelvar::msg::kDataToolPasswordPrompt);
+  }));
 }
 
 #endif

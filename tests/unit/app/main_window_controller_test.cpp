@@ -9,9 +9,11 @@
 
 #include "app/app_test_support.h"
 #include "app/commands.h"
+#include "app/file_utils.h"
 #include "app/forwarding.h"
 #include "base/text.h"
 #include "capture/clipboard_update_service.h"
+#include "data/item_files.h"
 #include "settings/cryption_service.h"
 #include "ui/main_screen_test_support.h"
 
@@ -376,6 +378,127 @@ TEST(MainWindowStartAndEnd, ShutDownInsideAClipboardWaitReleasesTheServicesOnlyA
   EXPECT_EQ(CountOf(app.steps, "write history"), 1);
   EXPECT_EQ(CountOf(app.steps, "release TClipBoardHistoryService"), 1);
   EXPECT_EQ(app.listeners.ActiveListeners(), 0);
+}
+
+// The history cannot take its final name at the end (the file is held by
+// another program through every retry): the user is told, the shut-down
+// still completes, and the next start has every clip of the run.
+TEST(MainWindowStartAndEnd, AHistoryTheEndCannotSaveIsToldAndTheNextStartHasIt) {
+  SimApp first;
+  ASSERT_TRUE(first.Start());
+  first.Copy(u"saved earlier");
+  first.controller->OnAutoSaveTimer();
+  first.Copy(u"copied in the last run");
+  first.platform.files.FailNext(SimFileSystem::Op::Replace, u"zlv_data", kFileAttempts);
+  first.view.RequestClose();
+  first.Pass(10);
+  ASSERT_EQ(first.platform.boxes.Shown().size(), 1u);
+  const platform::MessageBoxRequest& box = first.platform.boxes.Shown()[0];
+  EXPECT_EQ(box.icon, platform::MessageBoxIcon::Error);
+  EXPECT_TRUE(StartsWith(box.text, u"終了時にクリップボード履歴を保存できませんでした。")) << Utf16ToUtf8(box.text);
+  EXPECT_NE(box.text.find(u"zlv_data.dat"), std::u16string::npos) << Utf16ToUtf8(box.text);
+  EXPECT_EQ(CountOf(first.steps, "release TSettingService"), 1);
+  EXPECT_TRUE(first.view.destroyed);
+
+  SimApp next;
+  next.platform.files = first.platform.files;
+  next.platform.files.ClearFailures();
+  ASSERT_TRUE(next.Start());
+  EXPECT_EQ(next.History(), (std::vector<std::u16string>{u"copied in the last run", u"saved earlier"}));
+  EXPECT_TRUE(next.platform.boxes.Shown().empty());
+
+  // At the end of the session the query's write says nothing, since the end
+  // may still be cancelled; the end itself tells once.
+  next.Copy(u"at the end of the session");
+  next.platform.files.FailNext(SimFileSystem::Op::Replace, u"zlv_data", 2 * kFileAttempts);
+  EXPECT_TRUE(next.controller->OnQueryEndSession());
+  EXPECT_TRUE(next.platform.boxes.Shown().empty());
+  next.controller->OnEndSession(true);
+  ASSERT_EQ(next.platform.boxes.Shown().size(), 1u);
+  EXPECT_TRUE(StartsWith(next.platform.boxes.Shown()[0].text, u"終了時にクリップボード履歴を保存できませんでした。"));
+  EXPECT_EQ(CountOf(next.steps, "release TSettingService"), 1);
+}
+
+// The settings file cannot be read at a start (held beyond the retries, or
+// damaged). Its defaults would switch the password off; instead the
+// protection comes from the files on disk: the password is asked and checked
+// against the check file, which stays, and the history is read and saved
+// under the password. With the file readable again, the next start is as
+// before.
+TEST(MainWindowStartAndEnd, AnUnreadableSettingsFileLeavesThePasswordOfTheDataInForce) {
+  constexpr std::u16string_view kPassword = u"合言葉-42";
+  SimApp first;
+  first.WriteSettings([](TSettingService& s) {
+    s.EncodeAndSave->BooleanValue = true;
+    s.PasswordAndSave->BooleanValue = true;
+  });
+  {
+    TSettingService settings(first.platform, std::u16string(testing::kSettingsFile));
+    settings.ReadSettings();
+    TCryptionService cryption(first.platform, settings);
+    cryption.SetPassword(kPassword);
+    cryption.CreateCheckPassFile();
+  }
+  first.prompt.entries = {std::u16string(kPassword)};
+  ASSERT_TRUE(first.Start());
+  first.Copy(u"秘密のメモ");
+  first.view.RequestClose();
+  first.Pass(10);
+  const auto checkFile = first.platform.files.ReadFile(kCheckPassFileName);
+
+  struct Case {
+    const char* what;
+    std::function<void(SimFileSystem&)> spoil;
+  };
+  const Case cases[] = {
+      {"read refused", [](SimFileSystem& f) { f.FailNext(SimFileSystem::Op::Read, u"Zelvar.xml", 1000); }},
+      {"damaged",
+       [](SimFileSystem& f) {
+         f.PutFile(testing::kSettingsFile, {0xFF, 0xFE, '<', 0, 'r', 0});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SimApp app;
+    app.platform.files = first.platform.files;
+    c.spoil(app.platform.files);
+    app.prompt.entries = {u"wrong", std::u16string(kPassword)};
+    ASSERT_TRUE(app.Start());
+    EXPECT_EQ(app.prompt.shown, 1);
+    EXPECT_EQ(app.History(), std::vector<std::u16string>{u"秘密のメモ"});
+    // The warning about the settings, which says what protection is in force,
+    // then the wrong entry.
+    ASSERT_EQ(app.platform.boxes.Shown().size(), 2u);
+    const std::u16string& warning = app.platform.boxes.Shown()[0].text;
+    EXPECT_TRUE(StartsWith(warning, u"設定ファイルを読み込めなかったため")) << Utf16ToUtf8(warning);
+    EXPECT_NE(warning.find(u"暗号化あり・起動パスワードあり"), std::u16string::npos) << Utf16ToUtf8(warning);
+
+    app.Copy(u"after the trouble");
+    app.view.RequestClose();
+    app.Pass(10);
+    app.platform.files.ClearFailures();
+    EXPECT_EQ(app.platform.files.ReadFile(kCheckPassFileName), checkFile);
+    const auto history =
+        ItemsOfEncryptedFile(app.platform.files.ReadFile(u".\\ch\\zlv_data.dat"), kPassword, false, false);
+    ASSERT_TRUE(history.has_value());
+    ASSERT_EQ(history->size(), 2u);
+    EXPECT_EQ((*history)[0].fullData, u"after the trouble");
+    EXPECT_EQ((*history)[1].fullData, u"秘密のメモ");
+    for (const auto& file : app.platform.files.AllFiles())
+      EXPECT_EQ(file.find(u"broken"), std::u16string::npos) << Utf16ToUtf8(file);
+
+    SimApp later;
+    later.platform.files = app.platform.files;
+    if (std::string(c.what) == "damaged") {
+      later.WriteSettings([](TSettingService& s) {
+        s.EncodeAndSave->BooleanValue = true;
+        s.PasswordAndSave->BooleanValue = true;
+      });
+    }
+    later.prompt.entries = {std::u16string(kPassword)};
+    ASSERT_TRUE(later.Start());
+    EXPECT_EQ(later.History(), (std::vector<std::u16string>{u"after the trouble", u"秘密のメモ"}));
+  }
 }
 
 TEST(MainWindowRestart, RestartStartsTheNewCopyByFullPathAndLeavesTheMarkerToTheShutDown) {

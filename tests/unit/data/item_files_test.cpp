@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -415,6 +416,10 @@ class DyingPlatform : public platform::ForwardingPlatform {
     void CreateDirectories(std::u16string_view path) override {
       Change(SimFileSystem::Op::CreateDirectory, path, [&] { disk_.CreateDirectories(path); });
     }
+    std::optional<std::int64_t> LastWriteTime(std::u16string_view path) override {
+      Alive();
+      return disk_.LastWriteTime(path);
+    }
     std::optional<std::vector<platform::DirEntry>> List(std::u16string_view folder,
                                                         std::u16string_view pattern) override {
       Alive();
@@ -557,6 +562,73 @@ TEST(ItemFiles, ACompleteTemporaryFileIsTakenWhenNoFinalFileIsThere) {
   EXPECT_TRUE(p.boxes.Shown().empty());
 }
 
+// The last save of a run could not rename its ".tmp" (the final file held
+// open by a backup or sync program): the ".tmp" holds that run's list,
+// deletions included, and must win over the older final file. A ".tmp" that
+// is older, cut off or not readable loses to the final file.
+TEST(ItemFiles, ACompleteTemporaryFileNewerThanTheFinalFileHoldsTheLastRun) {
+  const Items saved = History({u"a password clip", u"kept"});
+  const Items lastRun = History({u"copied later", u"kept"});  // the password clip deleted
+  struct Case {
+    const char* what;
+    std::function<void(SimPlatform&, Protection)> change;  // what happens to the ".tmp" after the run
+    bool tmpWins;
+    bool finalHeld = false;
+  };
+  const Case cases[] = {
+      {"left by the run", {}, true},
+      {"left by the run, the final file still held at the next start",
+       [](SimPlatform& p, Protection) { p.files.FailNext(SimFileSystem::Op::Replace, u"zlv_data", kFileAttempts); },
+       true, true},
+      {"older than the final file", [](SimPlatform& p, Protection) { p.files.SetLastWriteTime(kTmp, 0); }, false},
+      {"cut off",
+       [](SimPlatform& p, Protection) {
+         auto bytes = p.files.ReadFile(kTmp);
+         bytes.resize(bytes.size() / 4 * 2);
+         p.files.PutFile(kTmp, bytes);
+       },
+       false},
+      {"not a list under any known key",
+       [](SimPlatform& p, Protection protection) {
+         const std::u16string_view doc = u"<root><data><zlv>x</zlv><cmt/></data></root>";
+         p.files.PutFile(kTmp, protection == Protection::Plain ? Bytes("garbage")
+                                                               : EncryptText(doc, DeriveCryptionKey(u"other", false)));
+       },
+       false},
+  };
+  for (const Protection protection : {Protection::Plain, Protection::BuiltIn, Protection::Password}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(Show(protection) + ": the .tmp " + c.what);
+      SimPlatform p;
+      {
+        Session run(p, protection);
+        run.store.Put(saved);
+        ASSERT_TRUE(run.store.Save());
+        run.store.Put(lastRun);
+        p.files.FailNext(SimFileSystem::Op::Replace, u"zlv_data", kFileAttempts);
+        EXPECT_THROW(run.store.Save(), ZelvarError);
+      }
+      const std::u16string finalName = protection == Protection::Plain ? u"zlv_data.xml" : u"zlv_data.dat";
+      ASSERT_EQ(Names(p), (Strings{protection == Protection::Plain ? u"zlv_data.tmp" : u"zlv_data.dat",
+                                   protection == Protection::Plain ? u"zlv_data.xml" : u"zlv_data.tmp"}));
+      if (c.change) c.change(p, protection);
+
+      Session next(p, protection);
+      ASSERT_TRUE(next.store.Load());
+      EXPECT_EQ(next.store.Get(), c.tmpWins ? lastRun : saved);
+      EXPECT_TRUE(p.boxes.Shown().empty());
+      // A winning ".tmp" takes the final name at once, unless the final file
+      // is still held; reading never deletes a ".tmp" that lost.
+      EXPECT_EQ(p.files.FileExists(kTmp), !c.tmpWins || c.finalHeld);
+      p.files.ClearFailures();
+
+      ASSERT_TRUE(next.store.Save());
+      EXPECT_EQ(Names(p), Strings{finalName});
+      EXPECT_EQ(ReadBack(p, protection), c.tmpWins ? lastRun : saved);
+    }
+  }
+}
+
 // ---------------------------------------------------------------- a change of protection
 
 TEST(ItemFiles, TheFileOfTheOtherFormIsReadAndDeletedOnlyAfterTheNewOneIsWritten) {
@@ -625,29 +697,21 @@ TEST(ItemFiles, AFileThatDoesNotReadIsKeptAsideAndReportedOnce) {
     Protection reading;
     std::u16string_view file;
     std::vector<std::uint8_t> bytes;
-    std::function<void(SimPlatform&)> prepare;
   };
   const auto underOtherKey =
       EncryptText(u"<root><data><zlv>x</zlv></data></root>", DeriveCryptionKey(u"another", false));
   const Case cases[] = {
-      {"malformed XML", Protection::Plain, kXml, Utf16File(u"<root><data><zlv>x</data></root>"), {}},
-      {"cut off", Protection::Plain, kXml, Utf16File(u"<?xml version=\"1.0\"?><root><data><zlv>x</zlv>"), {}},
-      {"no element at all", Protection::Plain, kXml, Utf16File(u"just text"), {}},
-      {"encrypted under an unknown key", Protection::BuiltIn, kDat, underOtherKey, {}},
-      {"under the password, read without it",
-       Protection::Plain,
-       kDat,
-       EncryptText(u"<root/>", DeriveCryptionKey(kPassword, false)),
-       {}},
-      {"held by another program", Protection::BuiltIn, kDat,
-       EncryptText(u"<root/>", DeriveCryptionKey(kBuiltInPassphraseDefault, false)),
-       [](SimPlatform& p) { p.files.FailNext(SimFileSystem::Op::Read, u"zlv_data", kFileAttempts); }},
+      {"malformed XML", Protection::Plain, kXml, Utf16File(u"<root><data><zlv>x</data></root>")},
+      {"cut off", Protection::Plain, kXml, Utf16File(u"<?xml version=\"1.0\"?><root><data><zlv>x</zlv>")},
+      {"no element at all", Protection::Plain, kXml, Utf16File(u"just text")},
+      {"encrypted under an unknown key", Protection::BuiltIn, kDat, underOtherKey},
+      {"under the password, read without it", Protection::Plain, kDat,
+       EncryptText(u"<root/>", DeriveCryptionKey(kPassword, false))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SimPlatform p;
     p.files.PutFile(c.file, c.bytes);
-    if (c.prepare) c.prepare(p);
     Session run(p, c.reading);
     EXPECT_FALSE(run.store.Load());
     EXPECT_TRUE(run.store.Get().empty());
@@ -722,6 +786,69 @@ TEST(ItemFiles, AnUnreadableFileThatCannotBeMovedAsideIsNeverWrittenOver) {
     EXPECT_FALSE(p.files.FileExists(file));
     EXPECT_EQ(p.files.ReadFile(BrokenName(p, file)), garbage);
     EXPECT_EQ(ReadBack(p, protection), History({u"new"}));
+  }
+}
+
+// A file that cannot be read at all (held by another program beyond the
+// retries, a disk error) says nothing about its content: it stays where it
+// is, the user is told, and for the rest of the run no save of that store may
+// replace it or the ".tmp" beside it.
+TEST(ItemFiles, AFileThatCannotBeReadIsLeftInPlaceAndTheStoreIsNotSavedThisRun) {
+  const Items saved = History({u"safe on disk", u"二番目"});
+  const Items lastRun = History({u"in the .tmp", u"safe on disk"});
+  struct Case {
+    const char* what;
+    std::u16string_view failing;  // the file whose reads fail
+    bool withNewerTmp;
+    Items shown;  // what the run shows meanwhile
+  };
+  const Case cases[] = {
+      {"the final file", u"zlv_data.", false, {}},
+      {"the newer .tmp", u"zlv_data.tmp", true, saved},
+  };
+  for (const Protection protection : {Protection::Plain, Protection::BuiltIn, Protection::Password}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(Show(protection) + ": " + c.what);
+      SimPlatform p;
+      {
+        Session run(p, protection);
+        run.store.Put(saved);
+        ASSERT_TRUE(run.store.Save());
+        if (c.withNewerTmp) {
+          run.store.Put(lastRun);
+          p.files.FailNext(SimFileSystem::Op::Replace, u"zlv_data", kFileAttempts);
+          EXPECT_THROW(run.store.Save(), ZelvarError);
+        }
+      }
+      const Strings names = Names(p);
+      std::map<std::u16string, std::vector<std::uint8_t>> disk;
+      for (const auto& file : p.files.AllFiles()) disk[file] = p.files.ReadFile(file);
+
+      Session run(p, protection);
+      p.files.FailNext(SimFileSystem::Op::Read, c.failing, 1000);
+      run.store.Load();
+      p.files.ClearFailures();
+      EXPECT_EQ(run.store.Get(), c.shown);
+      EXPECT_EQ(Names(p), names);
+      ASSERT_EQ(p.boxes.Shown().size(), 1u);
+      const std::u16string& text = p.boxes.Shown()[0].text;
+      EXPECT_TRUE(StartsWith(text, u"データファイルを読み込めませんでした。")) << Show(text);
+      EXPECT_NE(text.find(u"\r\n　→ 読み取れなかったため元の名前のまま残し、この実行中はこのデータを保存しません。"),
+                std::u16string::npos)
+          << Show(text);
+      EXPECT_EQ(p.boxes.Shown()[0].icon, platform::MessageBoxIcon::Warning);
+
+      // The run goes on; its saves leave every file as it was.
+      run.store.Put(History({u"copied meanwhile"}));
+      EXPECT_FALSE(run.store.Save());
+      EXPECT_FALSE(run.store.Save());
+      for (const auto& [file, bytes] : disk) EXPECT_EQ(p.files.ReadFile(file), bytes) << Show(file);
+      EXPECT_EQ(Names(p), names);
+      EXPECT_EQ(p.boxes.Shown().size(), 1u);
+
+      // The next start reads everything again.
+      EXPECT_EQ(ReadBack(p, protection), c.withNewerTmp ? lastRun : saved);
+    }
   }
 }
 

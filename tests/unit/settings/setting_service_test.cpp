@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/file_utils.h"
+#include "base/date_time.h"
 #include "base/text.h"
 #include "base/xml.h"
 #include "platform/sim/sim_platform.h"
@@ -49,6 +51,11 @@ xml::Element WrittenSection(SimPlatform& p) {
   const xml::Element* section = doc.root.FindChild(u"ZELVAR");
   EXPECT_NE(section, nullptr);
   return section ? *section : xml::Element{};
+}
+
+// Where an unreadable settings file is kept when it is moved aside now.
+std::u16string BrokenName(SimPlatform& p) {
+  return kPath + u".broken-" + FormatDateTime(u"yyyymmdd_hhnnsszzz", p.clock.Now());
 }
 
 struct Loaded {
@@ -310,7 +317,7 @@ TEST_F(SettingServiceTest, UnreadableFileKeepsDefaultsWarnsOnceAndIsPreserved) {
     SCOPED_TRACE(c.name);
     SimPlatform q;
     q.files.PutFile(kPath, c.bytes);
-    if (c.failRead) q.files.FailNext(SimFileSystem::Op::Read, u"Zelvar.xml", 3);
+    if (c.failRead) q.files.FailNext(SimFileSystem::Op::Read, u"Zelvar.xml", 3 * kFileAttempts);
 
     TSettingService s(q, kPath);
     EXPECT_TRUE(q.boxes.Shown().empty());  // nothing shown before any window exists
@@ -327,28 +334,102 @@ TEST_F(SettingServiceTest, UnreadableFileKeepsDefaultsWarnsOnceAndIsPreserved) {
     EXPECT_EQ(q.files.ReadFile(kPath), c.bytes);  // reading changed nothing
 
     s.WriteSettings();
-    EXPECT_EQ(s.PreservedUnreadableFile(), kPath + u".broken");
-    EXPECT_EQ(q.files.ReadFile(kPath + u".broken"), c.bytes);
+    EXPECT_EQ(s.PreservedUnreadableFile(), BrokenName(q));
+    EXPECT_EQ(q.files.ReadFile(BrokenName(q)), c.bytes);
+    q.files.ClearFailures();
     Loaded after(q);
     EXPECT_FALSE(after.settings.SettingFileUnreadable());
     EXPECT_EQ(after.settings.ClipBoardListDispCount->IntValue, 25);
     EXPECT_EQ(q.boxes.Shown().size(), 1u);
   }
 
-  // A second incident does not overwrite the copy kept from the first.
-  p.files.PutFile(kPath + u".broken", {1, 2, 3});
+  // A second incident does not overwrite the copy kept from the first, nor
+  // any file of the older numbered names.
+  p.files.PutFile(BrokenName(p), {1, 2, 3});
+  p.files.PutFile(kPath + u".broken", {7});
+  for (int n = 2; n <= 100; ++n) p.files.PutFile(kPath + u".broken" + ToU16(n), {8});
   p.files.PutFile(kPath, {4, 5});
   Loaded second(p);
   second.settings.WriteSettings();
-  EXPECT_EQ(p.files.ReadFile(kPath + u".broken"), (std::vector<std::uint8_t>{1, 2, 3}));
-  EXPECT_EQ(p.files.ReadFile(kPath + u".broken2"), (std::vector<std::uint8_t>{4, 5}));
+  EXPECT_EQ(second.settings.PreservedUnreadableFile(), BrokenName(p) + u"-2");
+  EXPECT_EQ(p.files.ReadFile(BrokenName(p)), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(p.files.ReadFile(BrokenName(p) + u"-2"), (std::vector<std::uint8_t>{4, 5}));
+  EXPECT_EQ(p.files.ReadFile(kPath + u".broken"), (std::vector<std::uint8_t>{7}));
+  for (int n = 2; n <= 100; ++n)
+    EXPECT_EQ(p.files.ReadFile(kPath + u".broken" + ToU16(n)), (std::vector<std::uint8_t>{8}));
 
   // If the unreadable file cannot be moved aside, nothing is written over it.
   p.files.PutFile(kPath, {6});
   Loaded third(p);
-  p.files.FailNext(SimFileSystem::Op::Replace, u".broken3");
+  p.files.FailNext(SimFileSystem::Op::Replace, u".broken-");
   EXPECT_THROW(third.settings.WriteSettings(), PlatformError);
   EXPECT_EQ(p.files.ReadFile(kPath), (std::vector<std::uint8_t>{6}));
+}
+
+// A settings file held for a moment by another program (a virus scanner, a
+// backup) is read again, 50 ms apart, before it counts as unreadable.
+TEST_F(SettingServiceTest, AFileHeldForAMomentIsReadAgain) {
+  PutSettings(El(u"CLIPPRICNT", u"50") + El(u"ZELVAR_VER", u"Zelvar ver2.3.4"));
+  p.files.FailNext(SimFileSystem::Op::Read, u"Zelvar.xml", kFileAttempts - 1);
+  TSettingService s(p, kPath);
+  p.files.FailNext(SimFileSystem::Op::Read, u"Zelvar.xml", kFileAttempts - 1);
+  s.ReadSettings();
+  EXPECT_FALSE(s.SettingFileUnreadable());
+  EXPECT_EQ(s.ClipBoardListDispCount->IntValue, 50);
+  EXPECT_EQ(p.clock.TotalSleptMs(), 2u * (kFileAttempts - 1) * kFileRetryMs);
+  EXPECT_TRUE(p.boxes.Shown().empty());
+}
+
+// A settings file that exists but gives no settings must not change how the
+// data is protected: the protection comes from the files on disk, never from
+// the defaults, and the warning says which it is.
+TEST_F(SettingServiceTest, AnUnreadableFileTakesTheProtectionFromTheDataOnDisk) {
+  struct Case {
+    const char* what;
+    std::vector<std::u16string_view> files;
+    bool encode, password;
+    std::u16string_view told;  // empty: nothing is stored, nothing said about it
+  };
+  const Case cases[] = {
+      {"nothing stored", {}, true, false, u""},
+      {"the password check file", {u".\\e.dat", u".\\ch\\zlv_data.dat"}, true, true, u"暗号化あり・起動パスワードあり"},
+      {"only the password check file", {u".\\e.dat"}, true, true, u"暗号化あり・起動パスワードあり"},
+      {"an encrypted history", {u".\\ch\\zlv_data.dat"}, true, false, u"暗号化あり・起動パスワードなし"},
+      {"an encrypted snippet group", {u".\\ct\\260101093000000.dat"}, true, false, u"暗号化あり・起動パスワードなし"},
+      {"encrypted rules", {u".\\frmt.dat"}, true, false, u"暗号化あり・起動パスワードなし"},
+      {"a plain history", {u".\\ch\\zlv_data.xml"}, false, false, u"暗号化なし"},
+      {"plain rules", {u".\\excl.xml"}, false, false, u"暗号化なし"},
+      {"both forms", {u".\\ch\\zlv_data.xml", u".\\ch\\zlv_data.dat"}, true, false, u"暗号化あり・起動パスワードなし"},
+      {"only files set aside", {u".\\ch\\zlv_data.dat.broken-20260101_000000000"}, true, false, u""},
+  };
+  for (const Case& c : cases) {
+    for (const bool failRead : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (failRead ? ", read refused" : ", damaged"));
+      SimPlatform q;
+      // What the file said is not known; the defaults would be wrong for most cases.
+      q.files.PutFile(kPath, failRead ? Utf16File(SettingsText(El(u"ZELVAR_VER", u"Zelvar ver2.3.4")))
+                                      : Utf16File(u"<root><ZELVAR>"));
+      if (failRead) q.files.FailNext(SimFileSystem::Op::Read, u"Zelvar.xml", 2 * kFileAttempts);
+      for (const auto file : c.files) q.files.PutFile(file, {1, 2});
+      Loaded l(q);
+      EXPECT_TRUE(l.settings.SettingFileUnreadable());
+      EXPECT_EQ(l.settings.EncodeAndSave->BooleanValue, c.encode);
+      EXPECT_EQ(l.settings.PasswordAndSave->BooleanValue, c.password);
+      ASSERT_EQ(q.boxes.Shown().size(), 1u);
+      const std::u16string& text = q.boxes.Shown()[0].text;
+      if (c.told.empty()) {
+        EXPECT_EQ(text.find(u"保存されているデータ"), std::u16string::npos) << Utf16ToUtf8(text);
+      } else {
+        EXPECT_NE(text.find(u"保存されているデータに合わせます: " + std::u16string(c.told)), std::u16string::npos)
+            << Utf16ToUtf8(text);
+      }
+      // The next save writes what is in force, so the file agrees with the data again.
+      l.settings.WriteSettings();
+      Loaded after(q);
+      EXPECT_EQ(after.settings.EncodeAndSave->BooleanValue, c.encode);
+      EXPECT_EQ(after.settings.PasswordAndSave->BooleanValue, c.password);
+    }
+  }
 }
 
 // The file is replaced in one step: whatever step of the save fails, the

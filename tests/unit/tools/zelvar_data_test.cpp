@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,72 @@ TEST(ZelvarData, ExitCodesSayWhatWasFound) {
     EXPECT_EQ(result.err.find(passwordUtf8), std::string::npos);
     EXPECT_EQ(Disk(p), disk);
   }
+}
+
+// A password on the command line is seen by every other process and kept in
+// the shell's history; --password-stdin takes it from the standard input
+// instead (its first line), which is read only when that option is given.
+TEST(ZelvarData, TakesThePasswordFromTheStandardInput) {
+  SimPlatform p;
+  WriteHistory(p, Protection::Password, {u"a", u"b"});
+  const std::string password = Utf16ToUtf8(kPassword);
+  const std::string cp932 = p.codePage.ToCp932(kPassword);
+  ASSERT_NE(cp932, password);
+  const std::vector<std::u16string> check{u"check", u"C:\\Zelvar", u"ch\\zlv_data.dat", u"--password-stdin"};
+  struct Case {
+    const char* what;
+    std::vector<std::u16string> arguments;
+    std::optional<std::string> input;
+    int exitCode;
+    std::string err;  // the start of the error text
+  };
+  const Case cases[] = {
+      {"a line", check, password + "\n", kDataToolOk, ""},
+      {"a line ended by CR LF", check, password + "\r\n", kDataToolOk, ""},
+      {"without a line end", check, password, kDataToolOk, ""},
+      {"UTF-8 with its byte-order mark", check, "\xEF\xBB\xBF" + password + "\n", kDataToolOk, ""},
+      {"in the system's code page", check, cp932 + "\r\n", kDataToolOk, ""},
+      {"a wrong one", check, "wrong\n", kDataToolPassword, "パスワードが違います"},
+      {"an empty line", check, "\n", kDataToolPassword, "標準入力からパスワードを読み込めませんでした"},
+      {"nothing to read", check, std::nullopt, kDataToolPassword, "標準入力からパスワードを読み込めませんでした"},
+      {"and on the command line too",
+       {u"check", u"C:\\Zelvar", u"ch\\zlv_data.dat", u"--password-stdin", u"--password", std::u16string(kPassword)},
+       password + "\n",
+       kDataToolUsage,
+       "引数が正しくありません。"},
+      {"given twice",
+       {u"check", u"C:\\Zelvar", u"ch\\zlv_data.dat", u"--password-stdin", u"--password-stdin"},
+       password + "\n",
+       kDataToolUsage,
+       "引数が正しくありません。"},
+  };
+  const auto disk = Disk(p);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int reads = 0;
+    const DataToolResult result = RunDataTool(p, c.arguments, [&]() -> std::optional<std::string> {
+      ++reads;
+      return c.input;
+    });
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    if (c.exitCode == kDataToolOk) {
+      EXPECT_EQ(result.out, "C:\\Zelvar\\ch\\zlv_data.dat: 読み込めます（暗号化、2 件）\n");
+      EXPECT_EQ(reads, 1);
+    }
+    EXPECT_TRUE(StartsWith(Utf8ToUtf16(result.err), Utf8ToUtf16(c.err))) << result.err;
+    EXPECT_EQ(result.out.find(password), std::string::npos);
+    EXPECT_EQ(result.err.find(password), std::string::npos);
+    EXPECT_EQ(Disk(p), disk);
+  }
+
+  // Without the option the standard input is left alone.
+  int reads = 0;
+  const DataToolResult plain = RunDataTool(p, {u"check", u"C:\\Zelvar", u"ch\\zlv_data.dat"}, [&] {
+    ++reads;
+    return std::optional<std::string>(password);
+  });
+  EXPECT_EQ(plain.exitCode, kDataToolPassword);
+  EXPECT_EQ(reads, 0);
 }
 
 TEST(ZelvarData, TakesTheBuiltInKeyFromTheSettingsAndReportsTheirTrouble) {

@@ -57,6 +57,69 @@ TEST(Win32FileSystem, ReplaceFileMovesOntoAnExistingFile) {
   EXPECT_EQ(files.ReadFile(to), Bytes("new"));
 }
 
+// The program and zelvar-data read files that a save of the program may
+// move at that moment: a reader holding a file open must not keep it from
+// being moved (a ".tmp" put in place, a damaged file set aside) or deleted.
+// (Replacing a file that anyone holds open is refused by the system's move
+// whatever the sharing; the save retries that.)
+TEST(Win32FileSystem, AFileOpenForReadingCanStillBeMovedAndDeleted) {
+  TempFolder temp;
+  Win32FileSystem files;
+  const std::u16string final = temp / u"zlv_data.dat";
+  const std::u16string next = temp / u"zlv_data.tmp";
+  const std::u16string aside = temp / u"zlv_data.dat.broken-20260115_093000000";
+  files.WriteFile(next, Bytes("new"));
+  {
+    const UniqueHandle reading = OpenFileForReading(next);
+    ASSERT_TRUE(reading.valid());
+    EXPECT_NO_THROW(files.ReplaceFile(next, final));
+  }
+  EXPECT_EQ(files.ReadFile(final), Bytes("new"));
+  {
+    const UniqueHandle reading = OpenFileForReading(final);
+    EXPECT_NO_THROW(files.ReplaceFile(final, aside));
+    const UniqueHandle readingAside = OpenFileForReading(aside);
+    EXPECT_NO_THROW(files.DeleteFile(aside));
+  }
+  EXPECT_FALSE(files.FileExists(next));
+  EXPECT_FALSE(files.FileExists(final));
+  EXPECT_FALSE(files.FileExists(aside));
+}
+
+// The last write's time orders a ".tmp" against the final file; a move keeps
+// it, as the replacing step of a save does.
+TEST(Win32FileSystem, LastWriteTimeOrdersFilesAndStaysWithAMovedFile) {
+  TempFolder temp;
+  Win32FileSystem files;
+  const std::u16string a = temp / u"zlv_data.xml";
+  const std::u16string b = temp / u"zlv_data.tmp";
+  files.WriteFile(a, Bytes("a"));
+  files.WriteFile(b, Bytes("b"));
+  auto setTime = [](const std::u16string& path, std::int64_t time) {
+    const UniqueHandle file(::CreateFileW(ToWide(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file.valid());
+    FILETIME written{static_cast<DWORD>(time & 0xFFFFFFFF), static_cast<DWORD>(time >> 32)};
+    ASSERT_TRUE(::SetFileTime(file.get(), nullptr, nullptr, &written));
+  };
+  constexpr std::int64_t kYear2001 = 126227808000000000;  // 2001-01-01 in FILETIME units
+  constexpr std::int64_t kOneSecond = 10000000;
+  setTime(a, kYear2001 + kOneSecond);
+  setTime(b, kYear2001);
+  EXPECT_EQ(files.LastWriteTime(a), kYear2001 + kOneSecond);
+  EXPECT_EQ(files.LastWriteTime(b), kYear2001);
+
+  files.ReplaceFile(b, a);
+  EXPECT_EQ(files.LastWriteTime(a), kYear2001);
+  files.WriteFile(a, Bytes("written now"));
+  ASSERT_TRUE(files.LastWriteTime(a).has_value());
+  EXPECT_GT(*files.LastWriteTime(a), kYear2001 + kOneSecond);
+
+  EXPECT_EQ(files.LastWriteTime(b), std::nullopt);
+  EXPECT_EQ(files.LastWriteTime(temp.path()), std::nullopt);
+}
+
 TEST(Win32FileSystem, CurrentDirectoryAndExpandPath) {
   TempFolder temp;
   Win32FileSystem files;
