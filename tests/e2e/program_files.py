@@ -21,6 +21,10 @@ MSG_SAVE_HISTORY = 1120  # "/bc": write the history to its file
 
 HISTORY_BASE = Path("ch") / "zlv_data"
 
+# Settings under which a copy is taken at once (no store delay, no brief-update
+# filter), so a test can wait on the history file instead of on time.
+IMMEDIATE = dict(CLIPDELAY=0, CLIPIGNORE=0)
+
 # The read-only settings that hold the built-in keys of the password check; a
 # test sets its own, so it can write the check file of a password itself.
 CHECK_KEYS = dict(ENCCHK_PREFIX="e2e-prefix-", ENCCHK_SUFFIX="-e2e-suffix", ENCCHK_TEXT="Zelvarの確認テキスト e2e")

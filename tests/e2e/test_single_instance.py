@@ -3,18 +3,10 @@ and ends, and nothing but a well-formed command reaches it."""
 
 from __future__ import annotations
 
-from actions import HistoryFile, second_start
+from actions import HistoryFile, command_block, second_start
 from harness import MAIN_WINDOW_CLASS, WM_CLOSE, run, wait_until
 
 WS_EX_NOACTIVATE = 0x08000000
-
-
-def command_block(command: str, second: str = "", third: str = "") -> str:
-    """The 42-byte copy-data block of a command, as hex for the helper."""
-    fields = b""
-    for field in (command, second, third):
-        fields += field[:6].encode("utf-16-le").ljust(14, b"\0")
-    return "hex:" + fields.hex()
 
 
 def x_clipboard(wine) -> str | None:
