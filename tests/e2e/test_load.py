@@ -1,6 +1,6 @@
 """The program under a flood of copies: another Windows program sets 2,000
-clipboard texts as fast as the clipboard takes them while a third program keeps
-forwarding a command. Throughout, every command is answered within a second,
+clipboard texts (and, as a lighter case, 500) as fast as the clipboard takes
+them while a third program keeps forwarding a command. Throughout, every command is answered within a second,
 the program's memory stays within a bound, and it keeps running; at the end
 "/bc" writes a history whose top item is the last text set."""
 
@@ -16,9 +16,8 @@ from actions import HistoryFile, artifacts_dir, command_block, second_start
 from harness import COMMAND_TIMEOUT, START_TIMEOUT, Zelvar, wait_until, windows_path
 from program_files import IMMEDIATE, MSG_SAVE_HISTORY, read_plain_history, write_settings
 
-TEXTS = 2000
 # Each text carries its number after some 2,000 characters (4 KiB as the
-# clipboard holds it): the flood moves 8 MiB of text, so memory kept per copy shows.
+# clipboard holds it): 2,000 of them move 8 MiB of text, so memory kept per copy shows.
 TEXT = "負荷試験のコピー：クリップボードの履歴に次々と入る一行のテキスト。" * 60
 HISTORY_LIMIT = 100  # far below the flood: the oldest items must go, and their memory with them
 
@@ -38,8 +37,8 @@ FLOOD_TIMEOUT = 300.0
 # HISTORY_LIMIT items of 4 KiB, each with its display line, about 1 MiB; the
 # history file written on "/bc", some 0.4 MiB, in a few copies while it is
 # built; and the growth of Wine's own heap under clipboard traffic (0.7 MiB
-# measured over 1,000 texts). Keeping any one copy of every text read, or of
-# every change's clipboard data, keeps 8 MiB more and passes the bound.
+# measured over 1,000 texts). Keeping any one copy of each of 2,000 texts
+# read, or of every change's clipboard data, keeps 8 MiB more and passes it.
 MEMORY_ALLOWANCE_KIB = 8 * 1024
 
 
@@ -89,15 +88,20 @@ def _figures(text: str) -> dict[str, str]:
     return dict(line.split("=", 1) for line in text.splitlines() if "=" in line)
 
 
-# Only the program's end is expected, and only while this fault lasts: any
-# other failure still fails the test, and a run that survives the flood passes
-# every check below and shows as "xpassed".
-@pytest.mark.xfail(raises=ProgramEnded, strict=False, reason=(
-    "known fault: every clip-changed handler dispatches the window messages waiting meanwhile, so each change of a "
-    "burst starts its handler inside the previous one; some 2,000 changes at full speed overflow the 2 MiB stack of "
-    "the user-interface thread and Zelvar.exe ends with exit code 1 (1,000 still pass)"))
+# Known fault: every clip-changed handler dispatches the window messages that
+# wait meanwhile, so each change of a burst starts its handler inside the one
+# before; some 1,500 changes at full speed overflow the 2 MiB stack of the
+# user-interface thread and Zelvar.exe ends with exit code 1. Only that end is
+# expected, and only for the full flood: any other failure still fails, and a
+# run that survives passes every check and shows as "xpassed".
+NESTED_HANDLERS_OVERFLOW = pytest.mark.xfail(raises=ProgramEnded, strict=False, reason=(
+    "a burst of clipboard changes nests one clip-changed handler in the other until the stack overflows"))
+
+
+@pytest.mark.parametrize("texts", [pytest.param(500, id="500"),
+                                   pytest.param(2000, id="2000", marks=NESTED_HANDLERS_OVERFLOW)])
 def test_a_flood_of_copies_leaves_commands_answered_memory_bounded_and_the_last_copy_on_top(
-        zelvar, wine, program_dir, tmp_path, capsys):
+        zelvar, wine, program_dir, tmp_path, capsys, texts):
     write_settings(program_dir, **IMMEDIATE, ENCFLG=False, HISTMAX=HISTORY_LIMIT)
     zelvar.start()
     hwnd = zelvar.main_window()
@@ -116,20 +120,20 @@ def test_a_flood_of_copies_leaves_commands_answered_memory_bounded_and_the_last_
         wait_until(ready.exists, COMMAND_TIMEOUT, "the command probe to start")
 
         flood_out = tmp_path / "flood-out.txt"
-        setter = wine.spawn([str(wine.helper_exe), "set-texts", str(TEXTS), TEXT, "--out", windows_path(flood_out)],
+        setter = wine.spawn([str(wine.helper_exe), "set-texts", str(texts), TEXT, "--out", windows_path(flood_out)],
                             tmp_path / "flood.log")
 
         def flood_over() -> bool:
             memory.sample()
             return setter.poll() is not None
 
-        wait_until(flood_over, FLOOD_TIMEOUT, f"the {TEXTS} texts to be set", interval=0.05)
+        wait_until(flood_over, FLOOD_TIMEOUT, f"the {texts} texts to be set", interval=0.05)
         assert setter.returncode == 0, (tmp_path / "flood.log").read_bytes().decode(errors="replace")
         flood = _figures(flood_out.read_text())
 
         # The program may still be working through the changes: "/bc" until
         # the file's top item is the last text set.
-        last = f"{TEXT} {TEXTS}"
+        last = f"{TEXT} {texts}"
 
         def last_on_top() -> bool:
             memory.sample()
@@ -173,7 +177,7 @@ def test_a_flood_of_copies_leaves_commands_answered_memory_bounded_and_the_last_
         "memory_samples": len(memory.samples),
     }
     artifacts_dir().mkdir(parents=True, exist_ok=True)
-    (artifacts_dir() / "load_figures.json").write_text(json.dumps(figures, indent=2))
+    (artifacts_dir() / f"load_figures_{texts}.json").write_text(json.dumps(figures, indent=2))
     with capsys.disabled():
         print(f"\nload: {figures['texts']} texts in {figures['set_seconds']:.1f} s "
               f"({figures['texts_per_second']}/s); slowest command answer {figures['slowest_answer_ms']:.0f} ms "
