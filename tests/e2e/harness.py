@@ -47,11 +47,11 @@ START_TIMEOUT = 30.0
 EXIT_TIMEOUT = 30.0
 COMMAND_TIMEOUT = 60.0
 
-# Wine's own error messages, and nothing else of its tracing: a Wine program
-# that ends without a word of its own (a stack overflow ends it with exit code
-# 1, a start that fails, an unhandled exception) then says why on stderr, which
-# a failed helper's error and a test's program log show. "-all" first keeps the
-# launcher from printing its hint about a missing 32-bit Wine on every start.
+# Wine's own error messages, and nothing else of its tracing. Under "-all" a
+# program that Wine ends without a word of its own is silent (a stack overflow
+# ends it with exit code 1 and nothing on stderr); with these, its stderr says
+# why, and so do a failed helper's error and a test's program log. "-all" first
+# keeps the launcher from printing its hint about a missing 32-bit Wine.
 WINE_DEBUG = "-all,err+all"
 
 T = TypeVar("T")
