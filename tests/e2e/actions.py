@@ -21,6 +21,15 @@ def second_start(zelvar: Zelvar, *args: str, name: str = "second") -> int:
     return other.wait_exit()
 
 
+def command_block(command: str, second: str = "", third: str = "") -> str:
+    """The 42-byte copy-data block of a command as a second start sends it
+    (each field cut to 6 characters), as hex for the helper."""
+    fields = b""
+    for field in (command, second, third):
+        fields += field[:6].encode("utf-16-le").ljust(14, b"\0")
+    return "hex:" + fields.hex()
+
+
 def copy_from_windows(wine, tmp_path: Path, text: str) -> None:
     """Another Windows program copies `text` (any line breaks kept as they are)."""
     source = tmp_path / "copy.txt"

@@ -47,6 +47,13 @@ START_TIMEOUT = 30.0
 EXIT_TIMEOUT = 30.0
 COMMAND_TIMEOUT = 60.0
 
+# Wine's own error messages, and nothing else of its tracing. Under "-all" a
+# program that Wine ends without a word of its own is silent (a stack overflow
+# ends it with exit code 1 and nothing on stderr); with these, its stderr says
+# why, and so do a failed helper's error and a test's program log. "-all" first
+# keeps the launcher from printing its hint about a missing 32-bit Wine.
+WINE_DEBUG = "-all,err+all"
+
 T = TypeVar("T")
 
 
@@ -242,6 +249,7 @@ class WineSession:
             raise HarnessError("could not create the Wine prefix:\n" + result.stderr.decode(errors="replace"))
         env = dict(item.split("=", 1) for item in result.stdout.decode().split("\0") if "=" in item)
         env["DISPLAY"] = self.display
+        env["WINEDEBUG"] = WINE_DEBUG
         env.pop("LC_ALL", None)
         self.env = env
         self.timings["prefix"] = time.monotonic() - started
@@ -273,10 +281,10 @@ class WineSession:
             command = [str(self.helper_exe), "idle"]
             if attempt == 2:
                 command = ["explorer", f"/desktop={DESKTOP_NAME},{DESKTOP_SIZE}", *command]
-            self._idle = self.spawn(command, log_path, wine_debug="err+all")
+            self._idle = self.spawn(command, log_path)
             result = run(["wine", str(self.helper_exe), "wait-window", IDLE_WINDOW_CLASS,
                           str(int(START_TIMEOUT * 1000))],
-                         env={**self.env, "WINEDEBUG": "err+all"}, cwd=self.root, timeout=START_TIMEOUT + 10)
+                         env=self.env, cwd=self.root, timeout=START_TIMEOUT + 10)
             if result.returncode == 0:
                 return
             ended = self._idle.poll()
@@ -343,8 +351,9 @@ class WineSession:
         """Runs a helper command that must succeed and returns its output (UTF-8)."""
         result = self.run_helper(*args, timeout=timeout)
         if result.returncode != 0:
+            said = result.stderr.decode(errors="replace").strip()
             raise HarnessError(f"helper {' '.join(args)} ended with {result.returncode}: "
-                               f"{result.stderr.decode(errors='replace').strip()}")
+                               f"{said or '(no word from the helper, nor from Wine)'}")
         return result.stdout.decode("utf-8")
 
     def windows_of_class(self, class_name: str) -> list[WindowInfo]:

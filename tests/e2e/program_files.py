@@ -22,6 +22,10 @@ MSG_RESTART = 1115  # "/rs": start a new copy and end this one
 
 HISTORY_BASE = Path("ch") / "zlv_data"
 
+# Settings under which a copy is taken at once (no store delay, no brief-update
+# filter), so a test can wait on the history file instead of on time.
+IMMEDIATE = dict(CLIPDELAY=0, CLIPIGNORE=0)
+
 # The read-only settings that hold the built-in keys of the password check; a
 # test sets its own, so it can write the check file of a password itself.
 CHECK_KEYS = dict(ENCCHK_PREFIX="e2e-prefix-", ENCCHK_SUFFIX="-e2e-suffix", ENCCHK_TEXT="Zelvarの確認テキスト e2e")

@@ -10,13 +10,9 @@ import pytest
 
 from actions import HistoryFile, copy_from_windows, copy_from_x, second_start
 from harness import EXIT_TIMEOUT, MAIN_WINDOW_CLASS, START_TIMEOUT, Zelvar, wait_until, windows_path
-from program_files import (CHECK_KEYS, HISTORY_BASE, MSG_SAVE_HISTORY, history_files, install_program, read_history,
-                           read_plain_history, write_password_check_file, write_plain_history, write_settings)
-
-# Settings every test here starts from: copies are taken at once (no store
-# delay, no brief-update filter), so the test can wait on the file instead of
-# on time.
-IMMEDIATE = dict(CLIPDELAY=0, CLIPIGNORE=0)
+from program_files import (CHECK_KEYS, HISTORY_BASE, IMMEDIATE, MSG_SAVE_HISTORY, history_files, install_program,
+                           read_history, read_plain_history, write_password_check_file, write_plain_history,
+                           write_settings)
 
 RESTART_MARKER = "zelvar.tmp"
 

@@ -3,19 +3,11 @@ and ends, and nothing but a well-formed command reaches it."""
 
 from __future__ import annotations
 
-from actions import HistoryFile, second_start
+from actions import HistoryFile, command_block, second_start
 from harness import EXIT_TIMEOUT, MAIN_WINDOW_CLASS, START_TIMEOUT, WM_CLOSE, run, wait_until, windows_path
 from program_files import MSG_RESTART
 
 WS_EX_NOACTIVATE = 0x08000000
-
-
-def command_block(command: str, second: str = "", third: str = "") -> str:
-    """The 42-byte copy-data block of a command, as hex for the helper."""
-    fields = b""
-    for field in (command, second, third):
-        fields += field[:6].encode("utf-16-le").ljust(14, b"\0")
-    return "hex:" + fields.hex()
 
 
 def copies_running(zelvar) -> list[int]:

@@ -9,6 +9,11 @@
 //   get-text                           prints the clipboard text (exit 1 if none)
 //   clear-clipboard                    empties the clipboard
 //   set-files <path>...                clipboard := file list (CF_HDROP)
+//   set-texts <count> <text>           clipboard := "<text> 1", "<text> 2", ... "<text> <count>",
+//                                      one after another as fast as the clipboard takes them
+//                                      (each waits at most 10 s for a busy clipboard); prints
+//                                      texts=, ms=, busy= (sets that had to wait) and
+//                                      longest-wait-ms=
 //   find-window <class> [title]        prints the first matching top-level window
 //   list-windows <class> [title]       prints every matching top-level window, one a line
 //   wait-window <class> <timeout-ms>   waits until a window of the class exists, prints it
@@ -22,6 +27,12 @@
 //                                      (all three --repeat times, back to back; send prints
 //                                      each result)
 //   copydata <window> <dwData> hex:<bytes>|text:<text>   WM_COPYDATA, prints the result
+//   probe-copydata <window> <dwData> hex:<bytes>|text:<text> <interval-ms> <limit-ms> --stop <file>
+//                                      sends that WM_COPYDATA every interval until the --stop
+//                                      file exists (or the limit passes, or the window goes);
+//                                      times every answer and prints sent=, unanswered=,
+//                                      slowest-ms=, median-ms=, results= (the distinct answers)
+//                                      and ended= (stop, limit or window-gone)
 //   edit-window <title>                hosts a window with a multi-line edit until it is
 //                                      closed; then its text goes to --out
 //   get-window-text <window>           the text of the window's edit control (or its own)
@@ -57,7 +68,9 @@
 //   --wparam <window>  wParam of copydata (default 0)
 //   --repeat <n>       how often send and post send their message (default 1)
 //   --text <text>      initial text of edit-window; the text wait-edit-text waits for
-//   --ready <file>     wait-visible and wait-edit-text write this file once they poll
+//   --ready <file>     wait-visible, wait-edit-text and probe-copydata write this file
+//                      once they poll
+//   --stop <file>      probe-copydata stops once this file exists
 // Exit code: 0 success, 1 not found / failed / timed out, 2 wrong usage.
 
 // windows.h first: the shell header builds on it.
@@ -67,6 +80,7 @@
 #include <tlhelp32.h>
 #include <winternl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -86,8 +100,8 @@ std::string ToUtf8(std::wstring_view text) {
   if (text.empty()) {
     return {};
   }
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                    nullptr);
+  const int n =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<std::size_t>(n), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
   return out;
@@ -141,14 +155,14 @@ class Output {
   static bool WriteAtomically(const std::wstring& file, std::string_view bytes) {
     const std::wstring temp = file + L".part";
     {
-      const Handle h(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+      const Handle h(
+          CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
       if (!h.valid()) {
         return false;
       }
       DWORD written = 0;
-      if (!bytes.empty() &&
-          (!WriteFile(h.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-           written != bytes.size())) {
+      if (!bytes.empty() && (!WriteFile(h.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+                             written != bytes.size())) {
         return false;
       }
     }
@@ -237,14 +251,17 @@ HWND ResolveWindow(const std::wstring& target) {
   return found.empty() ? nullptr : found.front();
 }
 
-// Another program may hold the clipboard for a moment; retry for up to two seconds.
+// Another program may hold the clipboard for a moment; retry for up to two
+// seconds (or the given time, polling every `pause_ms`).
 class ClipboardOpen {
  public:
-  ClipboardOpen() {
-    const ULONGLONG deadline = GetTickCount64() + 2000;
+  explicit ClipboardOpen(ULONGLONG limit_ms = 2000, DWORD pause_ms = 10) {
+    const ULONGLONG started = GetTickCount64();
+    const ULONGLONG deadline = started + limit_ms;
     while (!(open_ = OpenClipboard(nullptr) != FALSE) && GetTickCount64() < deadline) {
-      Sleep(10);
+      Sleep(pause_ms);
     }
+    waited_ms_ = GetTickCount64() - started;
   }
   ~ClipboardOpen() {
     if (open_) {
@@ -254,10 +271,25 @@ class ClipboardOpen {
   ClipboardOpen(const ClipboardOpen&) = delete;
   ClipboardOpen& operator=(const ClipboardOpen&) = delete;
   bool open() const { return open_; }
+  ULONGLONG waited_ms() const { return waited_ms_; }
 
  private:
   bool open_ = false;
+  ULONGLONG waited_ms_ = 0;
 };
+
+// Who holds the clipboard open, for an error text: a test that finds the
+// clipboard busy must say whose it was.
+std::wstring ClipboardHolder() {
+  const HWND window = GetOpenClipboardWindow();
+  if (window == nullptr) {
+    return L"no window holds it open now";
+  }
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  return L"held open by window " + FromUtf8(Hex(window)) + L" (class " + ClassOf(window) + L") of process " +
+         std::to_wstring(pid);
+}
 
 // Global memory handed to the clipboard, freed only if the clipboard did not take it.
 class GlobalBlock {
@@ -302,11 +334,15 @@ bool PutOnClipboard(UINT format, const void* data, std::size_t bytes) {
   }
   const ClipboardOpen clipboard;
   if (!clipboard.open()) {
-    Error(L"the clipboard stays busy");
+    Error(L"the clipboard stays busy: " + ClipboardHolder());
     return false;
   }
-  if (!EmptyClipboard() || !block.GiveToClipboard(format)) {
-    Error(L"SetClipboardData failed");
+  if (!EmptyClipboard()) {
+    Error(L"EmptyClipboard failed with error " + std::to_wstring(GetLastError()));
+    return false;
+  }
+  if (!block.GiveToClipboard(format)) {
+    Error(L"SetClipboardData failed with error " + std::to_wstring(GetLastError()));
     return false;
   }
   return true;
@@ -353,7 +389,7 @@ bool SetFiles(const std::vector<std::wstring>& paths) {
 bool GetText(Output& out) {
   const ClipboardOpen clipboard;
   if (!clipboard.open()) {
-    Error(L"the clipboard stays busy");
+    Error(L"the clipboard stays busy: " + ClipboardHolder());
     return false;
   }
   const HANDLE data = GetClipboardData(CF_UNICODETEXT);
@@ -385,7 +421,8 @@ void WindowInfo(HWND hwnd, Output& out) {
   out.Line("pid=" + std::to_string(pid));
   out.Line(std::string("visible=") + (IsWindowVisible(hwnd) ? "1" : "0"));
   out.Line("owner=" + Hex(GetWindow(hwnd, GW_OWNER)));
-  out.Line("style=" + Hex(reinterpret_cast<void*>(static_cast<std::uintptr_t>(GetWindowLongW(hwnd, GWL_STYLE) & 0xFFFFFFFFu))));
+  out.Line("style=" +
+           Hex(reinterpret_cast<void*>(static_cast<std::uintptr_t>(GetWindowLongW(hwnd, GWL_STYLE) & 0xFFFFFFFFu))));
   out.Line("exstyle=" +
            Hex(reinterpret_cast<void*>(static_cast<std::uintptr_t>(GetWindowLongW(hwnd, GWL_EXSTYLE) & 0xFFFFFFFFu))));
   out.Line("class=" + ToUtf8(ClassOf(hwnd)));
@@ -582,9 +619,8 @@ int RunIdle() {
   wc.lpfnWndProc = &IdleProcedure;
   wc.hInstance = instance;
   wc.lpszClassName = kIdleClass;
-  if (RegisterClassExW(&wc) == 0 ||
-      CreateWindowExW(WS_EX_TOOLWINDOW, kIdleClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr) ==
-          nullptr) {
+  if (RegisterClassExW(&wc) == 0 || CreateWindowExW(WS_EX_TOOLWINDOW, kIdleClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                                    nullptr, instance, nullptr) == nullptr) {
     Error(L"idle: cannot create its window");
     return 1;
   }
@@ -616,9 +652,8 @@ int RunHoldHotKey(UINT modifiers, UINT virtualKey) {
     return 1;
   }
   wc.lpszClassName = L"ZelvarE2EHotKeyHolder";
-  if (RegisterClassExW(&wc) == 0 ||
-      CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
-                      nullptr) == nullptr) {
+  if (RegisterClassExW(&wc) == 0 || CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0,
+                                                    nullptr, nullptr, instance, nullptr) == nullptr) {
     Error(L"hold-hotkey: cannot create its window");
     return 1;
   }
@@ -677,8 +712,8 @@ bool FontHasGlyphs(const wchar_t* face, std::wstring_view text) {
   if (font != nullptr) {
     const HGDIOBJ old = SelectObject(dc, font);
     std::vector<WORD> glyphs(text.size());
-    ok = GetGlyphIndicesW(dc, text.data(), static_cast<int>(text.size()), glyphs.data(),
-                          GGI_MARK_NONEXISTING_GLYPHS) == text.size();
+    ok = GetGlyphIndicesW(dc, text.data(), static_cast<int>(text.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS) ==
+         text.size();
     for (const WORD g : glyphs) {
       ok = ok && g != 0xFFFF;
     }
@@ -697,9 +732,134 @@ void EnvInfo(Output& out) {
   }
 }
 
+// Sets `count` distinct texts one after another, as fast as the clipboard takes
+// them: each set is a change every clipboard listener of the session hears.
+// A clipboard busy for ten seconds ends the run: no listener holds it that long.
+int SetTexts(std::uint64_t count, const std::wstring& text, Output& out) {
+  LARGE_INTEGER frequency{};
+  LARGE_INTEGER started{};
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&started);
+  std::uint64_t busy = 0;
+  ULONGLONG longest_wait = 0;
+  for (std::uint64_t i = 1; i <= count; ++i) {
+    const std::wstring item = text + L" " + std::to_wstring(i);
+    const std::size_t bytes = (item.size() + 1) * sizeof(wchar_t);
+    GlobalBlock block(bytes);
+    if (!block.Fill(item.c_str(), bytes)) {
+      Error(L"set-texts: out of memory");
+      return 1;
+    }
+    const ClipboardOpen clipboard(10000, 1);
+    if (!clipboard.open()) {
+      Error(L"set-texts: the clipboard stayed busy for 10 s at text " + std::to_wstring(i) + L": " + ClipboardHolder());
+      return 1;
+    }
+    if (clipboard.waited_ms() > 0) {
+      ++busy;
+      longest_wait = std::max(longest_wait, clipboard.waited_ms());
+    }
+    if (!EmptyClipboard() || !block.GiveToClipboard(CF_UNICODETEXT)) {
+      Error(L"set-texts: setting text " + std::to_wstring(i) + L" failed with error " +
+            std::to_wstring(GetLastError()));
+      return 1;
+    }
+  }
+  LARGE_INTEGER ended{};
+  QueryPerformanceCounter(&ended);
+  out.Line("texts=" + std::to_string(count));
+  out.Line("ms=" + std::to_string((ended.QuadPart - started.QuadPart) * 1000 / frequency.QuadPart));
+  out.Line("busy=" + std::to_string(busy));
+  out.Line("longest-wait-ms=" + std::to_string(longest_wait));
+  return 0;
+}
+
+// The copy-data payload of a command line argument: hex:<bytes> or text:<UTF-16 text>.
+std::optional<std::vector<unsigned char>> CopyDataPayload(const std::wstring& data) {
+  if (data.rfind(L"hex:", 0) == 0) {
+    return ParseHex(std::wstring_view(data).substr(4));
+  }
+  if (data.rfind(L"text:", 0) == 0) {
+    const std::wstring_view text = std::wstring_view(data).substr(5);
+    std::vector<unsigned char> payload(text.size() * sizeof(wchar_t));
+    std::memcpy(payload.data(), text.data(), payload.size());
+    return payload;
+  }
+  return std::nullopt;
+}
+
+bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Sends one copy-data message again and again, as second starts forwarding a
+// command would, and times each answer. The send waits up to the --timeout
+// (no early give-up on a "hung" window), so a slow answer is measured, not cut.
+int ProbeCopyData(HWND hwnd, ULONG_PTR dw_data, std::vector<unsigned char> payload, DWORD interval_ms,
+                  ULONGLONG limit_ms, WPARAM wparam, DWORD timeout_ms, const std::wstring& ready_file,
+                  const std::wstring& stop_file, Output& out) {
+  LARGE_INTEGER frequency{};
+  QueryPerformanceFrequency(&frequency);
+  std::vector<double> answer_ms;
+  std::vector<long long> results;
+  std::uint64_t unanswered = 0;
+  std::string ended = "limit";
+  if (!ready_file.empty() && !Output::WriteAtomically(ready_file, "probing")) {
+    Error(L"probe-copydata: cannot write the ready file");
+    return 1;
+  }
+  const ULONGLONG deadline = GetTickCount64() + limit_ms;
+  while (GetTickCount64() < deadline) {
+    if (FileExists(stop_file)) {
+      ended = "stop";
+      break;
+    }
+    if (!IsWindow(hwnd)) {
+      ended = "window-gone";
+      break;
+    }
+    COPYDATASTRUCT cds{};
+    cds.dwData = dw_data;
+    cds.cbData = static_cast<DWORD>(payload.size());
+    cds.lpData = payload.empty() ? nullptr : payload.data();
+    DWORD_PTR result = 0;
+    LARGE_INTEGER before{};
+    LARGE_INTEGER after{};
+    QueryPerformanceCounter(&before);
+    const bool answered = SendMessageTimeoutW(hwnd, WM_COPYDATA, wparam, reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL,
+                                              timeout_ms, &result) != 0;
+    QueryPerformanceCounter(&after);
+    answer_ms.push_back(static_cast<double>(after.QuadPart - before.QuadPart) * 1000.0 /
+                        static_cast<double>(frequency.QuadPart));
+    if (!answered) {
+      ++unanswered;
+    } else if (std::find(results.begin(), results.end(), static_cast<long long>(result)) == results.end()) {
+      results.push_back(static_cast<long long>(result));
+    }
+    Sleep(interval_ms);
+  }
+  std::vector<double> sorted = answer_ms;
+  std::sort(sorted.begin(), sorted.end());
+  const auto milliseconds = [](double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return std::string(text);
+  };
+  out.Line("sent=" + std::to_string(answer_ms.size()));
+  out.Line("unanswered=" + std::to_string(unanswered));
+  out.Line("slowest-ms=" + milliseconds(sorted.empty() ? 0.0 : sorted.back()));
+  out.Line("median-ms=" + milliseconds(sorted.empty() ? 0.0 : sorted[sorted.size() / 2]));
+  std::string listed;
+  for (const long long r : results) {
+    listed += (listed.empty() ? "" : ",") + std::to_string(r);
+  }
+  out.Line("results=" + listed);
+  out.Line("ended=" + ended);
+  return 0;
+}
+
 struct Options {
   std::wstring out_file;
   std::wstring ready_file;
+  std::wstring stop_file;
   DWORD timeout = 5000;
   WPARAM copydata_wparam = 0;
   std::wstring text;
@@ -825,14 +985,40 @@ int Run(const std::vector<std::wstring>& args, const Options& options, Output& o
   }
   if (command == L"clear-clipboard" && n == 1) {
     const ClipboardOpen clipboard;
-    if (!clipboard.open() || !EmptyClipboard()) {
-      Error(L"cannot empty the clipboard");
+    if (!clipboard.open()) {
+      Error(L"cannot empty the clipboard, it stays busy: " + ClipboardHolder());
+      return 1;
+    }
+    if (!EmptyClipboard()) {
+      Error(L"EmptyClipboard failed with error " + std::to_wstring(GetLastError()));
       return 1;
     }
     return 0;
   }
   if (command == L"idle" && n == 1) {
     return RunIdle();
+  }
+  if (command == L"set-texts" && n == 3) {
+    const auto count = ParseNumber(args[1]);
+    if (!count) {
+      return Usage(L"set-texts: count is not a number");
+    }
+    return SetTexts(*count, args[2], out);
+  }
+  if (command == L"probe-copydata" && n == 6) {
+    const auto dw = ParseNumber(args[2]);
+    const auto payload = CopyDataPayload(args[3]);
+    const auto interval = ParseNumber(args[4]);
+    const auto limit = ParseNumber(args[5]);
+    if (!dw || !payload || !interval || !limit || options.stop_file.empty()) {
+      return Usage(L"probe-copydata: <window> <dwData> hex:|text: <interval-ms> <limit-ms> --stop <file>");
+    }
+    const HWND hwnd = need_window(1);
+    if (hwnd == nullptr) {
+      return 1;
+    }
+    return ProbeCopyData(hwnd, static_cast<ULONG_PTR>(*dw), *payload, static_cast<DWORD>(*interval), *limit,
+                         options.copydata_wparam, options.timeout, options.ready_file, options.stop_file, out);
   }
   if (command == L"set-files" && n >= 2) {
     return SetFiles(std::vector<std::wstring>(args.begin() + 1, args.end())) ? 0 : 1;
@@ -937,21 +1123,11 @@ int Run(const std::vector<std::wstring>& args, const Options& options, Output& o
     if (!dw) {
       return Usage(L"copydata: dwData is not a number");
     }
-    std::vector<unsigned char> payload;
-    const std::wstring& data = args[3];
-    if (data.rfind(L"hex:", 0) == 0) {
-      const auto bytes = ParseHex(std::wstring_view(data).substr(4));
-      if (!bytes) {
-        return Usage(L"copydata: bad hex bytes");
-      }
-      payload = *bytes;
-    } else if (data.rfind(L"text:", 0) == 0) {
-      const std::wstring_view text = std::wstring_view(data).substr(5);
-      payload.resize(text.size() * sizeof(wchar_t));
-      std::memcpy(payload.data(), text.data(), payload.size());
-    } else {
-      return Usage(L"copydata: data must start with hex: or text:");
+    const auto parsed = CopyDataPayload(args[3]);
+    if (!parsed) {
+      return Usage(L"copydata: data must be hex:<bytes> or text:<text>");
     }
+    std::vector<unsigned char> payload = *parsed;
     const HWND hwnd = need_window(1);
     if (hwnd == nullptr) {
       return 1;
@@ -1128,6 +1304,8 @@ int wmain(int argc, wchar_t** argv) {
       options.text = argv[++i];
     } else if (arg == L"--ready" && has_value) {
       options.ready_file = argv[++i];
+    } else if (arg == L"--stop" && has_value) {
+      options.stop_file = argv[++i];
     } else if (arg == L"--timeout" && has_value) {
       const auto value = ParseNumber(argv[++i]);
       if (!value) {
