@@ -17,6 +17,8 @@ namespace zelvar {
 namespace {
 
 constexpr int kReadAttempts = 11;
+// How deep changes may run inside the waits of earlier ones.
+constexpr int kMaxNestedChanges = 8;
 constexpr std::uint32_t kRetryIntervalMs = 50;
 
 // The order in which a change looks for (and consumes one of) each control value.
@@ -97,32 +99,74 @@ void TClipBoardUpdateService::ChangeClipMsg(bool isStop, std::u16string autoText
   }
 }
 
+TClipBoardUpdateService::ChangeCtrls TClipBoardUpdateService::TakeCtrls() {
+  // At most one of each, in a fixed order.
+  ChangeCtrls taken;
+  for (const auto ctrl : kConsumedCtrls) {
+    const auto it = std::find(FCtrls.begin(), FCtrls.end(), ctrl);
+    if (it == FCtrls.end()) continue;
+    FCtrls.erase(it);
+    switch (ctrl) {
+      case TypeClipBoardUpdateCtrl::Ignore:
+        taken.ignore = true;
+        break;
+      case TypeClipBoardUpdateCtrl::IgnoreAndFlash:
+        taken.ignoreAndFlash = true;
+        break;
+      case TypeClipBoardUpdateCtrl::ShortTimeIgnoreDisabled:
+        taken.shortTimeIgnoreDisabled = true;
+        break;
+      case TypeClipBoardUpdateCtrl::AutoTextFormattingDisabled:
+        taken.autoFormattingDisabled = true;
+        break;
+      default:
+        break;
+    }
+  }
+  return taken;
+}
+
 void TClipBoardUpdateService::OnChange(bool isStop, std::u16string autoTextFormattingId,
                                        const std::function<void()>& afterProc) {
   if (history_ == nullptr) return;  // not started
 
-  // 1. Take this change's control values: at most one of each.
-  bool found[5] = {};
-  for (const auto ctrl : kConsumedCtrls) {
-    const auto it = std::find(FCtrls.begin(), FCtrls.end(), ctrl);
-    if (it != FCtrls.end()) {
-      FCtrls.erase(it);
-      found[static_cast<int>(ctrl)] = true;
-    }
+  // Each change takes its own control values at once, whenever it is handled.
+  const ChangeCtrls ctrls = TakeCtrls();
+  // A change that arrives while a handler waits runs inside that handler. A
+  // flood of changes would nest as deep as the flood and overflow the stack;
+  // past a few levels the newest change waits instead until the outermost
+  // handler is done. Every handler reads the clipboard as it is when it gets
+  // there, so the latest waiting change stands for all that waited.
+  if (nesting_ >= kMaxNestedChanges) {
+    deferred_ = DeferredChange{ctrls, isStop, std::move(autoTextFormattingId), afterProc};
+    return;
   }
-  const bool ignore = found[static_cast<int>(TypeClipBoardUpdateCtrl::Ignore)];
-  const bool ignoreAndFlash = found[static_cast<int>(TypeClipBoardUpdateCtrl::IgnoreAndFlash)];
-  const bool shortTimeIgnoreDisabled = found[static_cast<int>(TypeClipBoardUpdateCtrl::ShortTimeIgnoreDisabled)];
-  const bool autoFormattingDisabled = found[static_cast<int>(TypeClipBoardUpdateCtrl::AutoTextFormattingDisabled)];
+  struct Nesting {
+    int& depth;
+    explicit Nesting(int& d) : depth(d) { ++depth; }
+    ~Nesting() { --depth; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+  } const nesting(nesting_);
+  HandleChange(ctrls, isStop, autoTextFormattingId, afterProc);
+  while (nesting_ == 1 && deferred_) {
+    const DeferredChange change = std::move(*deferred_);
+    deferred_.reset();
+    HandleChange(change.ctrls, change.isStop, change.autoTextFormattingId, change.afterProc);
+  }
+}
 
+void TClipBoardUpdateService::HandleChange(const ChangeCtrls& ctrls, bool isStop,
+                                           const std::u16string& autoTextFormattingId,
+                                           const std::function<void()>& afterProc) {
   // 2. Let a burst of writes by the copying program settle.
   const int delay = settings_.ClipBoardStoreDelay->IntValue;
   if (delay > 0) WaitWithMessages(platform_, static_cast<std::uint32_t>(delay));
 
   // 3.-6.
   with_.tray->SeTToolTipsClipBoard(isStop, autoTextFormattingId);
-  if (ignore) return;
-  if (ignoreAndFlash) {
+  if (ctrls.ignore) return;
+  if (ctrls.ignoreAndFlash) {
     if (!isStop) with_.tray->FlashIconCopy(autoTextFormattingId);
     return;
   }
@@ -137,7 +181,7 @@ void TClipBoardUpdateService::OnChange(bool isStop, std::u16string autoTextForma
   if (!clipboard.HasText() && !clipboard.HasFileList()) return;
 
   // 8. Brief-update filter; the unsigned difference stays right across the tick counter's wrap-around.
-  if (!shortTimeIgnoreDisabled) {
+  if (!ctrls.shortTimeIgnoreDisabled) {
     const std::uint32_t now = platform_.Clock().TickCount();
     const auto brief = static_cast<std::uint32_t>(std::max(0, settings_.IgnoreBriefClipBoardUpd->IntValue));
     if (now - FClipBoardUpdateTime < brief) return;
@@ -162,7 +206,7 @@ void TClipBoardUpdateService::OnChange(bool isStop, std::u16string autoTextForma
 
   // 14. Automatic formatting: the formatted text comes back as a change of its
   // own and is stored then; the unformatted one never is.
-  if (!autoFormattingDisabled && content->fromText && !autoTextFormattingId.empty()) {
+  if (!ctrls.autoFormattingDisabled && content->fromText && !autoTextFormattingId.empty()) {
     const int index = with_.textFormatting->GetIndexById(autoTextFormattingId);
     if (index >= 0) {
       const std::u16string formatted = with_.textFormatting->TextFormat(text, index);

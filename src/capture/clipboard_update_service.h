@@ -84,6 +84,23 @@ class TClipBoardUpdateService final : public IClipBoardTextWriter {
     std::u16string text;
     bool fromText = false;  // the clipboard's text rather than a file list
   };
+  // The control values one change took.
+  struct ChangeCtrls {
+    bool ignore = false;
+    bool ignoreAndFlash = false;
+    bool shortTimeIgnoreDisabled = false;
+    bool autoFormattingDisabled = false;
+  };
+  // A change that arrived while handlers were already nested as deep as they may go.
+  struct DeferredChange {
+    ChangeCtrls ctrls;
+    bool isStop = false;
+    std::u16string autoTextFormattingId;
+    std::function<void()> afterProc;
+  };
+  ChangeCtrls TakeCtrls();
+  void HandleChange(const ChangeCtrls& ctrls, bool isStop, const std::u16string& autoTextFormattingId,
+                    const std::function<void()>& afterProc);
   std::optional<Content> ReadContent();
   std::u16string ReadFileList();
   void StoredFeedback(std::size_t length, std::u16string_view autoTextFormattingId,
@@ -106,6 +123,8 @@ class TClipBoardUpdateService final : public IClipBoardTextWriter {
   std::unique_ptr<TClipBoardMonitor> FClipBoardMonitor;
   ClipBoardUpdateCtrls FCtrls;
   std::uint32_t FClipBoardUpdateTime = 0;
+  int nesting_ = 0;
+  std::optional<DeferredChange> deferred_;
 };
 
 // Keeps changes out of the history for its lifetime (a confirmation of the

@@ -1,6 +1,6 @@
 """The program under a flood of copies: another Windows program sets 2,000
-clipboard texts (and, as a lighter case, 500) as fast as the clipboard takes
-them while a third program keeps forwarding a command. Throughout, every command is answered within a second,
+clipboard texts as fast as the clipboard takes them while a third program
+keeps forwarding a command. Throughout, every command is answered within a second,
 the program's memory stays within a bound, and it keeps running; at the end
 "/bc" writes a history whose top item is the last text set."""
 
@@ -19,6 +19,7 @@ from program_files import IMMEDIATE, MSG_SAVE_HISTORY, read_plain_history, write
 # Each text carries its number after some 2,000 characters (4 KiB as the
 # clipboard holds it): 2,000 of them move 8 MiB of text, so memory kept per copy shows.
 TEXT = "負荷試験のコピー：クリップボードの履歴に次々と入る一行のテキスト。" * 60
+FLOOD_TEXTS = 2000
 HISTORY_LIMIT = 100  # far below the flood: the oldest items must go, and their memory with them
 
 # The forwarded command: "/od" with the largest age a 6-character field carries
@@ -88,20 +89,9 @@ def _figures(text: str) -> dict[str, str]:
     return dict(line.split("=", 1) for line in text.splitlines() if "=" in line)
 
 
-# Known fault: every clip-changed handler dispatches the window messages that
-# wait meanwhile, so each change of a burst starts its handler inside the one
-# before; some 1,500 changes at full speed overflow the 2 MiB stack of the
-# user-interface thread and Zelvar.exe ends with exit code 1. Only that end is
-# expected, and only for the full flood: any other failure still fails, and a
-# run that survives passes every check and shows as "xpassed".
-NESTED_HANDLERS_OVERFLOW = pytest.mark.xfail(raises=ProgramEnded, strict=False, reason=(
-    "a burst of clipboard changes nests one clip-changed handler in the other until the stack overflows"))
-
-
-@pytest.mark.parametrize("texts", [pytest.param(500, id="500"),
-                                   pytest.param(2000, id="2000", marks=NESTED_HANDLERS_OVERFLOW)])
 def test_a_flood_of_copies_leaves_commands_answered_memory_bounded_and_the_last_copy_on_top(
-        zelvar, wine, program_dir, tmp_path, capsys, texts):
+        zelvar, wine, program_dir, tmp_path, capsys):
+    texts = FLOOD_TEXTS
     write_settings(program_dir, **IMMEDIATE, ENCFLG=False, HISTMAX=HISTORY_LIMIT)
     zelvar.start()
     hwnd = zelvar.main_window()

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/text_utils.h"
 #include "data/clip_test_support.h"
 #include "data/clipboard_history_service.h"
@@ -411,6 +413,47 @@ TEST_F(PipelineTest, AChangeArrivingDuringTheStoreDelayRunsNestedSafely) {
   Idle(2000);
   EXPECT_EQ(All(), Strings{u"second"});
   EXPECT_EQ(rec.Events(u"flash").size(), 1u);
+}
+
+TEST_F(PipelineTest, AFloodOfChangesNestsOnlyAFewHandlersDeepAndTheLastCopyIsStored) {
+  // Every change waits its store delay with the message loop running, so each
+  // change of a flood used to start its handler inside the one before, as deep
+  // as the flood: a few thousand copies overflowed the stack.
+  s.settings.IgnoreBriefClipBoardUpd->IntValue = 0;
+  s.settings.ClipBoardStoreDelay->IntValue = 100;
+  int deepest = 0;
+  int handled = 0;
+  const auto outer = listeners.onClipChanged;
+  listeners.onClipChanged = [&] {
+    deepest = std::max(deepest, p.messages.Depth());
+    ++handled;
+    outer();
+  };
+  constexpr int kCopies = 3000;
+  for (int i = 1; i <= kCopies; ++i) {
+    p.messages.PostAfter(static_cast<std::uint32_t>(i / 100), [this, i] {
+      p.clipboard.ExternalSetText(u"copy " + ToU16(static_cast<long long>(i)));
+    });
+  }
+  Idle(60000);
+  EXPECT_EQ(handled, kCopies);
+  EXPECT_LE(deepest, 20);
+  ASSERT_GE(history.Count(), 1);
+  EXPECT_EQ(history.GetItem(0)->fullData(), u"copy 3000");
+  EXPECT_EQ(service.PendingCtrls().size(), 0u);
+
+  // The program's own write that arrives in the middle of a flood still has
+  // its control value taken by its own change, not left for a later copy.
+  history.Clear();
+  p.messages.PostAfter(0, [&] { p.clipboard.ExternalSetText(u"user first"); });
+  for (int i = 1; i <= 100; ++i) {
+    p.messages.PostAfter(1, [this, i] { p.clipboard.ExternalSetText(u"flood " + ToU16(static_cast<long long>(i))); });
+  }
+  p.messages.PostAfter(2, [&] { service.AsText(u"program's own", {Ctrl::Ignore}); });
+  Idle(60000);
+  EXPECT_EQ(service.PendingCtrls().size(), 0u);
+  Copy(u"after the flood");
+  EXPECT_EQ(history.GetItem(0)->fullData(), u"after the flood");
 }
 
 TEST_F(PipelineTest, ErrorsAreShownAndThePipelineKeepsWorking) {
