@@ -5,6 +5,7 @@ side, and have it write its history."""
 from __future__ import annotations
 
 import os
+import subprocess
 from pathlib import Path
 
 from harness import REPO_ROOT, Zelvar, parse_hwnd, run, wait_until, windows_path
@@ -103,3 +104,16 @@ def keyboard_focus(wine) -> int:
     """The window that has the keyboard focus of the session."""
     values = dict(line.split("=", 1) for line in wine.helper("foreground").splitlines() if "=" in line)
     return parse_hwnd(values["focus"])
+
+
+def x_clipboard(wine, timeout: float = 5.0) -> str | None:
+    """The clipboard as an X program sees it: its text, "" when it holds none,
+    None when the X selection's owner did not answer in time. Wine hands the
+    selection over when a Windows program changes the clipboard, and an xclip
+    that asks in that moment can wait for an answer that never comes; a caller
+    waiting for a condition simply asks again."""
+    try:
+        result = run(["xclip", "-o", "-selection", "clipboard"], env=wine.env, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return None
+    return result.stdout.decode("utf-8") if result.returncode == 0 else ""

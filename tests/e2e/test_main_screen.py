@@ -6,8 +6,8 @@ from __future__ import annotations
 
 import json
 
-from actions import HistoryFile, artifacts_dir, copy_from_windows, copy_from_x, keyboard_focus, second_start
-from harness import run, wait_until
+from actions import HistoryFile, artifacts_dir, copy_from_windows, copy_from_x, keyboard_focus, second_start, x_clipboard
+from harness import wait_until
 from program_files import read_plain_history, write_settings
 
 LABEL_CLASS = "ZelvarLabel"
@@ -52,11 +52,6 @@ class Screen:
 
     def wait_hidden(self, what: str) -> None:
         wait_until(lambda: not self.showing(), SCREEN_TIMEOUT, what)
-
-
-def x_clipboard(wine) -> str:
-    result = run(["xclip", "-o", "-selection", "clipboard"], env=wine.env, timeout=10)
-    return result.stdout.decode("utf-8") if result.returncode == 0 else ""
 
 
 def test_vc_opens_the_list_a_row_key_chooses_escape_hides_and_page_keys_turn_pages(zelvar, wine, xvfb, program_dir,

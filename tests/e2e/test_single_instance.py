@@ -3,7 +3,7 @@ and ends, and nothing but a well-formed command reaches it."""
 
 from __future__ import annotations
 
-from actions import HistoryFile, command_block, second_start
+from actions import HistoryFile, command_block, second_start, x_clipboard
 from harness import EXIT_TIMEOUT, MAIN_WINDOW_CLASS, START_TIMEOUT, WM_CLOSE, run, wait_until, windows_path
 from program_files import MSG_RESTART
 
@@ -14,12 +14,6 @@ def copies_running(zelvar) -> list[int]:
     """The processes of the session running this program folder's Zelvar.exe."""
     lines = zelvar.helper("processes", windows_path(zelvar.exe)).splitlines()
     return sorted(int(line.split()[0]) for line in lines if line.strip())
-
-
-def x_clipboard(wine) -> str | None:
-    """The clipboard as an X program sees it; None when it holds no text."""
-    result = run(["xclip", "-o", "-selection", "clipboard"], env=wine.env)
-    return result.stdout.decode("utf-8") if result.returncode == 0 else None
 
 
 def test_second_start_without_a_command_changes_nothing_and_ends(zelvar):
@@ -62,7 +56,7 @@ def test_clear_clipboard_command_empties_the_clipboard(zelvar, wine):
                "the text to reach the Windows side")
 
     assert second_start(zelvar, "/cc") == 0
-    wait_until(lambda: not x_clipboard(wine), 10, "xclip -o to show an empty clipboard")
+    wait_until(lambda: x_clipboard(wine) == "", 10, "xclip -o to show an empty clipboard")
     assert wine.run_helper("get-text").returncode == 1
     assert zelvar.running
 
