@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/main_window_controller.h"
-#include "app/message_boxes.h"
 #include "app/process_entry.h"
 #include "app/services.h"
+#include "common/message_boxes.h"
 #include "platform/win32/callback_guard.h"
 #include "platform/win32/clipboard_listener.h"
 #include "platform/win32/handles.h"

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "app/message_boxes.h"
+#include "common/message_boxes.h"
 
 namespace zelvar {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "app/commands.h"
+#include "common/commands.h"
 #include "platform/platform.h"
 
 namespace zelvar {

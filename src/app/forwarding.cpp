@@ -1,6 +1,6 @@
 #include "app/forwarding.h"
 
-#include "app/commands.h"
+#include "common/commands.h"
 
 namespace zelvar {
 

@@ -4,12 +4,12 @@
 #include <exception>
 
 #include "app/forwarding.h"
-#include "app/log.h"
-#include "app/message_boxes.h"
-#include "app/messages.h"
 #include "app/restart.h"
 #include "base/error.h"
 #include "capture/clipboard_update_service.h"
+#include "common/log.h"
+#include "common/message_boxes.h"
+#include "common/messages.h"
 #include "data/clipboard_history_service.h"
 #include "hotkeys/hook_library.h"
 #include "hotkeys/hotkey_service.h"

@@ -33,6 +33,7 @@
 #include "app/services.h"
 #include "platform/platform.h"
 #include "ui/handler_depth.h"
+#include "ui/main_window_events.h"
 
 namespace zelvar {
 
@@ -50,27 +51,7 @@ class IMainScreenHost {
   virtual void DestroyMainScreen() = 0;
 };
 
-class IMainWindowView {
- public:
-  virtual ~IMainWindowView() = default;
-  virtual platform::WindowHandle Handle() = 0;
-  // Brings the window to the foreground and makes it topmost for the run.
-  virtual void BringToFrontTopmost() = 0;
-  // No input-method editor for the window, double-buffered painting.
-  virtual void PrepareWindow() = 0;
-  virtual void SetNonTopmost() = 0;
-  virtual void HideWindow() = 0;
-  // Starts the periodic history save every intervalMs (0: never).
-  virtual void StartAutoSaveTimer(std::uint32_t intervalMs) = 0;
-  virtual void StopAutoSaveTimer() = 0;
-  // Asks the window to close, as the user closing it would; returns at once.
-  virtual void RequestClose() = 0;
-  // Ends the program: the message loop stops, and the window's destruction
-  // then runs the shut-down.
-  virtual void Terminate() = 0;
-};
-
-class MainWindowController final : public ICommandActions, public IHandlerDepth {
+class MainWindowController final : public ICommandActions, public IHandlerDepth, public IMainWindowEvents {
  public:
   enum class Phase { Created, Starting, Running, Ending };
 
@@ -86,21 +67,22 @@ class MainWindowController final : public ICommandActions, public IHandlerDepth 
   // when a step failed).
   bool Start();
   Phase CurrentPhase() const { return phase_; }
+  bool IsRunning() const override { return phase_ == Phase::Running; }
 
   // ---- Window messages ----
-  void OnClipChanged();
+  void OnClipChanged() override;
   // True when the message is a command message.
-  bool OnCommandMessage(std::uint32_t message);
+  bool OnCommandMessage(std::uint32_t message) override;
   // True when the block was accepted as a command.
-  bool OnCopyData(std::uintptr_t dwData, std::span<const std::uint8_t> data);
-  void OnAutoSaveTimer();
+  bool OnCopyData(std::uintptr_t dwData, std::span<const std::uint8_t> data) override;
+  void OnAutoSaveTimer() override;
   // The close query: the shut-down runs; the window may close.
-  void OnCloseQuery();
-  void OnDestroy();
+  void OnCloseQuery() override;
+  void OnDestroy() override;
   // The session may end: the data is written, nothing is released, so the
   // program stays usable when another program cancels the end. Always true.
-  bool OnQueryEndSession();
-  void OnEndSession(bool ending);
+  bool OnQueryEndSession() override;
+  void OnEndSession(bool ending) override;
 
   // FAutoClipSaveFlg: false while a modal operation must not be disturbed by
   // the periodic save. Use AutoSaveSuspension.

@@ -3,10 +3,10 @@
 #include <exception>
 #include <memory>
 
-#include "app/file_utils.h"
 #include "app/forwarding.h"
-#include "app/log.h"
 #include "app/restart.h"
+#include "common/file_utils.h"
+#include "common/log.h"
 
 namespace zelvar {
 

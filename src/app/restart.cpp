@@ -4,9 +4,9 @@
 #include <exception>
 
 #include "app/forwarding.h"
-#include "app/message_boxes.h"
-#include "app/messages.h"
 #include "base/text.h"
+#include "common/message_boxes.h"
+#include "common/messages.h"
 
 namespace zelvar {
 

@@ -1,7 +1,7 @@
 #include "app/services.h"
 
-#include "app/file_utils.h"
 #include "capture/clipboard_update_service.h"
+#include "common/file_utils.h"
 #include "data/clipboard_history_service.h"
 #include "hotkeys/hotkey_service.h"
 #include "maintenance/migemo_service.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "capture/clipboard_update_ctrl.h"
+#include "common/clipboard_update_ctrl.h"
 #include "hotkeys/hotkey_registrar.h"
 #include "hotkeys/key_sender.h"
 #include "platform/platform.h"

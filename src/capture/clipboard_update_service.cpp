@@ -4,10 +4,10 @@
 #include <array>
 #include <utility>
 
-#include "app/log.h"
-#include "app/message_boxes.h"
-#include "app/text_utils.h"
 #include "base/text.h"
+#include "common/log.h"
+#include "common/message_boxes.h"
+#include "common/text_utils.h"
 #include "data/clip_text.h"
 #include "data/clipboard_history_service.h"
 #include "settings/setting_service.h"

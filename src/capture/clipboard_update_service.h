@@ -20,7 +20,7 @@
 
 #include "capture/capture_collaborators.h"
 #include "capture/clipboard_monitor.h"
-#include "capture/clipboard_update_ctrl.h"
+#include "common/clipboard_update_ctrl.h"
 #include "platform/platform.h"
 
 namespace zelvar {

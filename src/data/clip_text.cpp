@@ -8,9 +8,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "app/text_utils.h"
 #include "base/regex_prefilter.h"
 #include "base/text.h"
+#include "common/text_utils.h"
 
 namespace zelvar {
 

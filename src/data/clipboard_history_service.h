@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "capture/clipboard_update_ctrl.h"
+#include "common/clipboard_update_ctrl.h"
 #include "data/main_data_service.h"
 
 namespace zelvar {

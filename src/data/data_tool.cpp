@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/messages.h"
 #include "base/error.h"
 #include "base/rc4.h"
 #include "base/text.h"
+#include "common/messages.h"
 #include "data/item_files.h"
 #include "settings/cryption_service.h"
 #include "settings/setting_service.h"

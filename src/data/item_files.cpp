@@ -5,13 +5,13 @@
 #include <exception>
 #include <tuple>
 
-#include "app/file_utils.h"
-#include "app/message_boxes.h"
-#include "app/messages.h"
 #include "base/date_time.h"
 #include "base/error.h"
 #include "base/rc4.h"
 #include "base/text.h"
+#include "common/file_utils.h"
+#include "common/message_boxes.h"
+#include "common/messages.h"
 #include "settings/cryption.h"
 #include "settings/cryption_service.h"
 

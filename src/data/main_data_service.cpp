@@ -4,11 +4,11 @@
 #include <optional>
 #include <unordered_set>
 
-#include "app/message_boxes.h"
-#include "app/messages.h"
-#include "app/text_utils.h"
 #include "base/regex.h"
 #include "base/text.h"
+#include "common/message_boxes.h"
+#include "common/messages.h"
+#include "common/text_utils.h"
 #include "data/clip_text.h"
 #include "data/item_files.h"
 #include "hotkeys/hotkey_text.h"

@@ -1,7 +1,7 @@
 #include "hotkeys/hook_library.h"
 
-#include "app/messages.h"
 #include "base/error.h"
+#include "common/messages.h"
 
 namespace zelvar {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <utility>
 
-#include "app/message_boxes.h"
-#include "app/messages.h"
+#include "common/message_boxes.h"
+#include "common/messages.h"
 #include "hotkeys/hotkey_text.h"
 #include "settings/setting_service.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/messages.h"
+#include "common/messages.h"
 #include "hotkeys/hotkey_text.h"
 
 namespace zelvar {

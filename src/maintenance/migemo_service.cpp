@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "app/message_boxes.h"
-#include "app/messages.h"
+#include "common/message_boxes.h"
+#include "common/messages.h"
 #include "settings/setting_service.h"
 
 // The two interface generations differ in calling convention only where the

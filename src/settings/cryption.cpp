@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <bit>
 
-#include "app/file_utils.h"
-#include "app/messages.h"
 #include "base/error.h"
 #include "base/rc4.h"
 #include "base/sha1.h"
 #include "base/text.h"
+#include "common/file_utils.h"
+#include "common/messages.h"
 
 namespace zelvar {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/messages.h"
 #include "base/error.h"
 #include "base/rc4.h"
 #include "base/text.h"
+#include "common/messages.h"
 #include "settings/setting_service.h"
 #include "settings/setting_table.h"
 

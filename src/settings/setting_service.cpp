@@ -3,13 +3,13 @@
 #include <set>
 #include <utility>
 
-#include "app/file_utils.h"
-#include "app/message_boxes.h"
-#include "app/messages.h"
 #include "base/date_time.h"
 #include "base/error.h"
 #include "base/text.h"
 #include "base/xml.h"
+#include "common/file_utils.h"
+#include "common/message_boxes.h"
+#include "common/messages.h"
 #include "settings/color_text.h"
 #include "settings/cryption_service.h"
 #include "settings/row_format.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/messages.h"
+#include "common/messages.h"
 #include "hotkeys/hotkey_text.h"
 
 namespace zelvar {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/messages.h"
+#include "common/messages.h"
 #include "settings/setting_service.h"
 
 namespace zelvar {

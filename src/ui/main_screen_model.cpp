@@ -3,9 +3,9 @@
 #include <array>
 #include <unordered_set>
 
-#include "app/messages.h"
-#include "app/text_utils.h"
 #include "base/text.h"
+#include "common/messages.h"
+#include "common/text_utils.h"
 #include "settings/row_format.h"
 #include "settings/setting_service.h"
 #include "settings/setting_table.h"

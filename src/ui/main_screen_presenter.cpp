@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/message_boxes.h"
-#include "app/messages.h"
 #include "base/error.h"
+#include "common/message_boxes.h"
+#include "common/messages.h"
 #include "data/clipboard_history_service.h"
 #include "settings/row_format.h"
 #include "settings/setting_service.h"

@@ -1,9 +1,9 @@
 #include "ui/password_input.h"
 
-#include "app/messages.h"
 #include "base/error.h"
 #include "base/rc4.h"
 #include "base/text.h"
+#include "common/messages.h"
 #include "settings/cryption_service.h"
 
 namespace zelvar {

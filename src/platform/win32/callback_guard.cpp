@@ -4,8 +4,8 @@
 #include <memory>
 #include <new>
 
-#include "app/messages.h"
 #include "base/text.h"
+#include "common/messages.h"
 #include "platform/win32/system_error.h"
 
 namespace zelvar::platform::win32 {

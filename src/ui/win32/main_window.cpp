@@ -142,12 +142,12 @@ LRESULT MainWindow::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   const HWND window = window_;
-  MainWindowController* controller = controller_;
+  IMainWindowEvents* controller = controller_;
   if (controller == nullptr) {
     if (message == WM_CLOSE) return 0;  // nothing may end the program before it is wired
     return ::DefWindowProcW(window, message, wParam, lParam);
   }
-  if (screen_ != nullptr && controller->CurrentPhase() == MainWindowController::Phase::Running) {
+  if (screen_ != nullptr && controller->IsRunning()) {
     if (const std::optional<LRESULT> result = screen_->HandleWindowMessage(message, wParam, lParam)) return *result;
   }
   switch (message) {

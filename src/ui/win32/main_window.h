@@ -8,11 +8,11 @@
 //
 // The main window "TFrm_Zelvar" is what a second start looks for to hand over
 // a command, and what the clipboard listener posts to. It forwards its
-// messages to the MainWindowController and does what the controller asks.
+// messages to the program's life cycle and does what it asks.
 
-#include "app/main_window_controller.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/windows_api.h"
+#include "ui/main_window_events.h"
 #include "ui/win32/main_screen_view.h"
 
 namespace zelvar::ui::win32 {
@@ -53,8 +53,8 @@ class MainWindow final : public IMainWindowView {
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
-  // Messages reach the controller from now on.
-  void Attach(MainWindowController& controller) { controller_ = &controller; }
+  // Messages reach the life cycle from now on.
+  void Attach(IMainWindowEvents& events) { controller_ = &events; }
   // The main screen sees the window's messages first while it exists (null: no longer).
   void SetScreenHandler(IWindowMessageHandler* handler) { screen_ = handler; }
   HWND Window() const { return window_; }
@@ -78,7 +78,7 @@ class MainWindow final : public IMainWindowView {
 
   WindowClassRegistration class_;
   HWND window_ = nullptr;
-  MainWindowController* controller_ = nullptr;
+  IMainWindowEvents* controller_ = nullptr;
   IWindowMessageHandler* screen_ = nullptr;
 };
 

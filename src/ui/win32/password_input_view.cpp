@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/messages.h"
 #include "base/rc4.h"
+#include "common/messages.h"
 #include "platform/win32/callback_guard.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/windows_api.h"

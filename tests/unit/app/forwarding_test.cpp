@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
 #include "base/text.h"
+#include "common/commands.h"
 #include "platform/sim/sim_platform.h"
 
 namespace zelvar {

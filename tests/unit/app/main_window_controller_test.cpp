@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "app/app_test_support.h"
-#include "app/commands.h"
-#include "app/file_utils.h"
 #include "app/forwarding.h"
 #include "base/text.h"
 #include "capture/clipboard_update_service.h"
+#include "common/commands.h"
+#include "common/file_utils.h"
 #include "data/item_files.h"
 #include "settings/cryption_service.h"
 #include "ui/main_screen_test_support.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
 #include "app/forwarding.h"
 #include "base/error.h"
 #include "base/text.h"
+#include "common/commands.h"
 #include "platform/sim/sim_library_loader.h"
 #include "platform/sim/sim_platform.h"
 

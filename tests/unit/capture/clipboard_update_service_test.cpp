@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/text_utils.h"
+#include "common/text_utils.h"
 #include "data/clip_test_support.h"
 #include "data/clipboard_history_service.h"
 

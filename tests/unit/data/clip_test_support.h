@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/text.h"
-#include "capture/clipboard_update_ctrl.h"
+#include "common/clipboard_update_ctrl.h"
 #include "data/main_data_dto.h"
 #include "hotkeys/hotkey_registrar.h"
 #include "platform/sim/sim_platform.h"

@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "app/text_utils.h"
 #include "base/regex.h"
+#include "common/text_utils.h"
 #include "data/clip_test_support.h"
 
 namespace zelvar {

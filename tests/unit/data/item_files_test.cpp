@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/file_utils.h"
 #include "base/date_time.h"
 #include "base/text.h"
 #include "base/xml.h"
+#include "common/file_utils.h"
 #include "data/clip_test_support.h"
 #include "data/clipboard_history_service.h"
 #include "data/main_data_service.h"

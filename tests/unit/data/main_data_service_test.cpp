@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/text_utils.h"
+#include "common/text_utils.h"
 #include "data/clip_test_support.h"
 #include "hotkeys/hotkey_text.h"
 #include "maintenance/migemo_service.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/messages.h"
+#include "common/messages.h"
 #include "data/clip_test_support.h"
 #include "hotkeys/hotkey_text.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/file_utils.h"
 #include "base/date_time.h"
 #include "base/text.h"
 #include "base/xml.h"
+#include "common/file_utils.h"
 #include "platform/sim/sim_platform.h"
 #include "settings/color_text.h"
 #include "settings/fake_controls.h"

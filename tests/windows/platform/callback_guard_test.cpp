@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/messages.h"
+#include "common/messages.h"
 #include "platform/win32/hook_thread.h"
 #include "platform/win32_test_support.h"
 #include "ui/win32/widgets.h"

@@ -1,4 +1,4 @@
-#include "app/window_info.h"
+#include "common/window_info.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/file_utils.h"
+#include "common/file_utils.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +20,8 @@ TEST(FileContent, WriteThenLoadReturnsTheTextInEveryLineBreakForm) {
     bool asIs;
     std::u16string_view loaded;
   } cases[] = {
-      {u"abc", false, u"abc"},
-      {u"abc\r\n", false, u"abc\r\n"},
-      {u"a\nb\rc", false, u"a\r\nb\r\nc"},
-      {u"", false, u""},
-      {u"abc\r\n", true, u"abc"},
-      {u"漢字\r\n\r\n", false, u"漢字\r\n\r\n"},
+      {u"abc", false, u"abc"}, {u"abc\r\n", false, u"abc\r\n"}, {u"a\nb\rc", false, u"a\r\nb\r\nc"},
+      {u"", false, u""},       {u"abc\r\n", true, u"abc"},      {u"漢字\r\n\r\n", false, u"漢字\r\n\r\n"},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(FileWriteContent(p, u".\\sub\\f.txt", c.text, c.asIs));

@@ -1,4 +1,4 @@
-#include "app/dialog_conventions.h"
+#include "common/dialog_conventions.h"
 
 #include <algorithm>
 

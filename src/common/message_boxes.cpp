@@ -1,7 +1,7 @@
-#include "app/message_boxes.h"
+#include "common/message_boxes.h"
 
-#include "app/messages.h"
 #include "base/error.h"
+#include "common/messages.h"
 
 namespace zelvar {
 

@@ -1,8 +1,8 @@
-#include "app/message_boxes.h"
+#include "common/message_boxes.h"
 
 #include <gtest/gtest.h>
 
-#include "app/dialog_conventions.h"
+#include "common/dialog_conventions.h"
 #include "platform/sim/sim_platform.h"
 
 namespace zelvar {

@@ -1,4 +1,4 @@
-#include "app/text_utils.h"
+#include "common/text_utils.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,10 @@ TEST(TextByteSize, CountsCodePage932BytesOrUnits) {
     std::u16string_view text;
     std::size_t bytes, units;
   } cases[] = {
-      {u"あいa", 5, 3},
-      {u"", 0, 0},
-      {u"ｱｲ", 2, 2},          // half-width katakana are one byte each
-      {u"😀", 2, 2},          // not in the code page: a substitute byte per unit, never 0
-      {u"é€¥", 3, 3},        // none fits, and no look-alike stands in
-      {u"①㈱", 4, 2},         // vendor extensions are in the code page
+      {u"あいa", 5, 3}, {u"", 0, 0}, {u"ｱｲ", 2, 2},  // half-width katakana are one byte each
+      {u"😀", 2, 2},                                  // not in the code page: a substitute byte per unit, never 0
+      {u"é€¥", 3, 3},                                // none fits, and no look-alike stands in
+      {u"①㈱", 4, 2},                                // vendor extensions are in the code page
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TextByteSize(p.codePage, c.text, false), c.bytes);

@@ -1,6 +1,6 @@
-#include "app/window_info.h"
+#include "common/window_info.h"
 
-#include "app/file_utils.h"
+#include "common/file_utils.h"
 
 namespace zelvar {
 
@@ -35,6 +35,8 @@ bool StartupShortcutCreate(platform::Platform& platform) {
   return platform.Shell().CreateShortcut(StartupShortcutPath(platform), program, ExtractFileDir(program));
 }
 
-bool StartupShortcutDelete(platform::Platform& platform) { return DeleteFileEx(platform, StartupShortcutPath(platform)); }
+bool StartupShortcutDelete(platform::Platform& platform) {
+  return DeleteFileEx(platform, StartupShortcutPath(platform));
+}
 
 }  // namespace zelvar

@@ -1,9 +1,9 @@
-#include "app/file_utils.h"
+#include "common/file_utils.h"
 
 #include <functional>
 
-#include "app/messages.h"
 #include "base/text.h"
+#include "common/messages.h"
 
 namespace zelvar {
 
@@ -155,7 +155,8 @@ void DeleteDirectory(platform::Platform& platform, std::u16string_view folder) {
   });
 }
 
-void FolToFolCopy(platform::Platform& platform, std::u16string_view source, std::u16string_view destination, bool move) {
+void FolToFolCopy(platform::Platform& platform, std::u16string_view source, std::u16string_view destination,
+                  bool move) {
   WithPrefix(msg::kFolToFolCopyErr, [&] {
     auto& files = platform.Files();
     if (!files.DirectoryExists(source)) throw ZelvarError(std::u16string(msg::kCopySourceMissing));
