@@ -264,6 +264,13 @@ auto RecordTexts(std::span<const ItemRecord> items) {
   return [items](std::size_t i) { return Texts{items[i].fullData, items[i].extraInfo, items[i].hotKeyString}; };
 }
 
+auto SnapshotTexts(const ItemSnapshot& snapshot) {
+  return [&snapshot](std::size_t i) {
+    const ItemSnapshot::Item& item = snapshot.items[i];
+    return Texts{*item.fullData, item.extraInfo, item.hotKeyString};
+  };
+}
+
 }  // namespace
 
 xml::Element ItemDocument(ItemSpan list, bool withHotKeys) {
@@ -288,6 +295,14 @@ std::u16string EncryptedItemFileText(ItemSpan list, bool withHotKeys) {
 
 std::u16string EncryptedItemFileText(std::span<const ItemRecord> items, bool withHotKeys) {
   return CompactText(items.size(), withHotKeys, RecordTexts(items));
+}
+
+std::vector<std::uint8_t> PlainItemFileBytes(const ItemSnapshot& snapshot, bool withHotKeys) {
+  return PlainBytes(snapshot.items.size(), withHotKeys, SnapshotTexts(snapshot));
+}
+
+std::u16string EncryptedItemFileText(const ItemSnapshot& snapshot, bool withHotKeys) {
+  return CompactText(snapshot.items.size(), withHotKeys, SnapshotTexts(snapshot));
 }
 
 std::vector<ItemRecord> TakeItems(xml::Element& root, bool withHotKeys) {
@@ -617,6 +632,26 @@ bool ItemFiles::Write(ItemSpan list, std::u16string_view folder, std::u16string_
     throw failed(target, e);
   }
   DeleteIfPresent(other);
+  return true;
+}
+
+bool ItemFiles::WritesBlocked(std::u16string_view folder, std::u16string_view name) {
+  return IsReadOnly(std::u16string(folder) + std::u16string(name));
+}
+
+bool ItemFiles::PrepareWrite(std::u16string_view folder, std::u16string_view name) {
+  auto& files = platform_.Files();
+  const std::u16string base = std::u16string(folder) + std::u16string(name);
+  if (IsReadOnly(base)) return false;
+  const std::u16string dir = ExtractFileDir(base + std::u16string(kTempExt));
+  if (!dir.empty() && !files.DirectoryExists(dir)) {
+    try {
+      files.CreateDirectories(dir);
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+  ClearHeld(base);
   return true;
 }
 
