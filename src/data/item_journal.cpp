@@ -17,8 +17,8 @@ namespace zelvar {
 
 namespace {
 
-constexpr std::u16string_view kJournalExt = u".jnl";
-constexpr std::u16string_view kNextJournalExt = u".jnl.new";
+// The two journal files, used in turn.
+constexpr std::u16string_view kJournalExts[] = {u".jnl.1", u".jnl.2"};
 constexpr std::u16string_view kWritingExt = u".new";
 constexpr std::u16string_view kPlainExt = u".xml";
 constexpr std::u16string_view kEncryptedExt = u".dat";
@@ -90,22 +90,22 @@ struct DerivedKeys {
 
 struct ItemJournal::OpenState {
   bool readFailed = false;
-  std::optional<std::vector<std::uint8_t>> journal;  // ".jnl"
-  std::optional<std::vector<std::uint8_t>> next;     // ".jnl.new"
+  std::optional<std::vector<std::uint8_t>> files[2];  // the two journal files
   std::shared_ptr<DerivedKeys> derived;
   // What Open found.
   bool usable = false;
   journal::StoreIdentity current;
-  const std::vector<std::uint8_t>* used = nullptr;  // the bytes of the journal replayed
-  std::u16string usedPath;
+  int used = -1;                   // the journal file replayed
+  std::uint64_t generation = 0;    // the newest generation seen
   std::optional<Lineage> lineage;  // of the journal replayed
-  std::deque<Kept> kept;           // its records
+  std::deque<Kept> kept;           // its records, and those the other file goes on with
   std::size_t total = 0;
   bool rewrite = false;
   bool keptCopy = false;
 };
 
 struct ItemJournal::WriteState {
+  bool sync = false;  // the shut-down's write, all of it on this thread
   // Fixed when the write starts, on the user-interface thread.
   std::shared_ptr<const ItemSnapshot> snapshot;
   std::optional<CryptionKey> fileKey;
@@ -113,6 +113,7 @@ struct ItemJournal::WriteState {
   std::u16string temp;  // full paths
   std::u16string target;
   std::u16string other;
+  std::u16string stale;  // a ".tmp" of another kind of write
   platform::IFileSystem* files = nullptr;
   platform::IClock* clock = nullptr;
   platform::IAuthenticatedCipher* cipher = nullptr;
@@ -121,17 +122,27 @@ struct ItemJournal::WriteState {
   Protection protection;      // the journal goes on under this
   bool freshKey = false;      // ... with a new salt, whose key the worker derives
   std::array<std::uint8_t, journal::kSaltSize> salt{};
-  std::optional<std::u16string> error;  // set before the worker when preparing failed
-  // Results, from the worker.
+  // From the worker: the item file.
   bool written = false;
   journal::StoreIdentity identity;
   Secret key;
+  // The next journal, made ready on the user-interface thread.
+  bool reframed = false;
+  int nextSlot = 0;
+  std::u16string nextPath;
+  std::vector<std::uint8_t> nextBytes;
+  std::optional<Lineage> next;
+  std::deque<Kept> later;     // its records
+  std::uint64_t laterTo = 0;  // the last record among them
+  // From the switch.
+  bool switched = false;
+  std::optional<std::u16string> error;
 };
 
 // ---- Construction ------------------------------------------------------------
 
 ItemJournal::ItemJournal(platform::Platform& platform, const JournalSeams& seams, TCryptionService& cryption,
-                         ItemFiles& itemFiles, std::u16string folder, std::u16string name, bool withHotKeys,
+                         ItemFiles& itemFiles, std::u16string folder, std::u16string name, const bool& withHotKeys,
                          SnapshotSource snapshot)
     : platform_(platform),
       seams_(seams),
@@ -242,20 +253,17 @@ std::optional<std::vector<std::uint8_t>> ItemJournal::ReadIfPresent(const std::u
   }
 }
 
+std::u16string ItemJournal::JournalPath(int slot) const { return Full(kJournalExts[slot]); }
+
 void ItemJournal::CreateFolder() {
   auto& files = platform_.Files();
-  const std::u16string folder = ExtractFileDir(Full(kJournalExt));
+  const std::u16string folder = ExtractFileDir(JournalPath(0));
   if (!folder.empty() && !files.DirectoryExists(folder)) files.CreateDirectories(folder);
 }
 
 void ItemJournal::WriteFile(const std::u16string& path, const std::vector<std::uint8_t>& bytes) {
   auto& files = platform_.Files();
   Retry(platform_.Clock(), [&] { files.WriteFile(path, bytes); });
-}
-
-void ItemJournal::ReplaceFile(const std::u16string& from, const std::u16string& to) {
-  auto& files = platform_.Files();
-  Retry(platform_.Clock(), [&] { files.ReplaceFile(from, to); });
 }
 
 void ItemJournal::DeleteQuietly(const std::u16string& path) {
@@ -303,6 +311,7 @@ std::vector<std::uint8_t> ItemJournal::JournalBytes(const Lineage& lineage, cons
   return bytes;
 }
 
+// Numbered from the new journal's first sequence number on.
 std::deque<ItemJournal::Kept> ItemJournal::Reframe(const std::deque<Kept>& records, const Lineage& from,
                                                    const Lineage& to) const {
   std::deque<Kept> out;
@@ -322,8 +331,7 @@ std::deque<ItemJournal::Kept> ItemJournal::Reframe(const std::deque<Kept>& recor
 void ItemJournal::BeginOpen() {
   opening_ = std::make_unique<OpenState>();
   OpenState& o = *opening_;
-  o.journal = ReadIfPresent(Full(kJournalExt), o.readFailed);
-  o.next = ReadIfPresent(Full(kNextJournalExt), o.readFailed);
+  for (int slot = 0; slot < 2; ++slot) o.files[slot] = ReadIfPresent(JournalPath(slot), o.readFailed);
   if (o.readFailed) return;
 
   // The keys the start will most likely need, derived meanwhile on the
@@ -339,9 +347,9 @@ void ItemJournal::BeginOpen() {
   }
   auto derived = std::make_shared<DerivedKeys>();
   bool sealedFound = false;
-  for (const auto* bytes : {&o.journal, &o.next}) {
-    if (!*bytes) continue;
-    const std::optional<journal::Header> header = journal::DecodeHeader(**bytes);
+  for (const auto& bytes : o.files) {
+    if (!bytes) continue;
+    const std::optional<journal::Header> header = journal::DecodeHeader(*bytes);
     if (!header || header->mode != journal::Mode::Sealed) continue;
     sealedFound = true;
     const bool known = std::any_of(derived->entries.begin(), derived->entries.end(), [&](const DerivedKeys::Entry& e) {
@@ -379,58 +387,59 @@ std::vector<std::vector<RecordedChange>> ItemJournal::Open() {
   if (!current) {
     // Nothing of it may be replaced or lost: neither the journal nor the
     // store is written this run.
-    ShowWarning(platform_, std::u16string(msg::kJournalReadFailed) + Full(kJournalExt));
+    ShowWarning(platform_, std::u16string(msg::kJournalReadFailed) + JournalPath(0));
     return {};
   }
   o.usable = true;
   o.current = *current;
   o.rewrite = true;  // unless the journal found can simply go on
 
-  // The next journal of a full write whose item file took its name, or else
-  // the journal; a next journal that does not belong never got that far.
-  const std::u16string journalPath = Full(kJournalExt);
-  const std::u16string nextPath = Full(kNextJournalExt);
-  if (o.next) {
-    const std::optional<journal::Header> header = journal::DecodeHeader(*o.next);
-    // Only whole: one cut short was never renamed, and the journal it was to
-    // follow still holds every change.
-    if (header && header->base == o.current && o.next->size() >= header->length) {
-      o.used = &*o.next;
-      o.usedPath = nextPath;
-    } else {
-      DeleteQuietly(nextPath);
+  // The newest whole journal that belongs to the item file. The other one is
+  // the journal of the item file before (whose records the file holds), or
+  // the start of a next one that never took over.
+  std::optional<journal::Header> headers[2];
+  for (int slot = 0; slot < 2; ++slot) {
+    if (!o.files[slot]) continue;
+    headers[slot] = journal::DecodeHeader(*o.files[slot]);
+    if (headers[slot]) o.generation = std::max(o.generation, headers[slot]->generation);
+    const bool whole = headers[slot] && o.files[slot]->size() >= headers[slot]->length;
+    if (whole && headers[slot]->base == o.current &&
+        (o.used < 0 || headers[slot]->generation > headers[o.used]->generation))
+      o.used = slot;
+  }
+  if (o.used < 0) {
+    // None belongs. Changes are lost only when the newest journal held some:
+    // keep a copy of it and say so.
+    int newest = -1;
+    for (int slot = 0; slot < 2; ++slot) {
+      if (headers[slot] && (newest < 0 || headers[slot]->generation > headers[newest]->generation)) newest = slot;
+      if (!headers[slot] && o.files[slot] && o.files[slot]->size() > journal::kHeaderSize)
+        Report(msg::kJournalUnreadable, JournalPath(slot), KeepCopy(JournalPath(slot), *o.files[slot]));
     }
-  }
-  if (o.used == nullptr && o.journal) {
-    o.used = &*o.journal;
-    o.usedPath = journalPath;
-  }
-  if (o.used == nullptr || o.used->empty()) return {};
-  const std::vector<std::uint8_t>& bytes = *o.used;
-
-  const std::optional<journal::Header> header = journal::DecodeHeader(bytes);
-  if (!header) {
-    // A header cut off before it was whole holds no record yet.
-    if (bytes.size() > journal::kHeaderSize) Report(msg::kJournalUnreadable, o.usedPath, KeepCopy(o.usedPath, bytes));
+    if (newest >= 0 && o.files[newest]->size() > journal::kHeaderSize)
+      Report(msg::kJournalNotThisFile, JournalPath(newest), KeepCopy(JournalPath(newest), *o.files[newest]));
     return {};
   }
+  const std::vector<std::uint8_t>& bytes = *o.files[o.used];
+  const journal::Header& header = *headers[o.used];
+  const std::u16string path = JournalPath(o.used);
 
   journal::ParsedJournal parsed;
-  if (header->mode == journal::Mode::Plain) {
-    o.lineage = LineageOf(*header, Protection{}, Secret{});
-    parsed = journal::ParseRecords(bytes, *header, *o.lineage->codec);
+  if (header.mode == journal::Mode::Plain) {
+    o.lineage = LineageOf(header, Protection{}, Secret{});
+    parsed = journal::ParseRecords(bytes, header, *o.lineage->codec);
   } else {
     for (const Protection& candidate : CandidateProtections()) {
       Secret key;
       for (const DerivedKeys::Entry& e : o.derived ? o.derived->entries : std::vector<DerivedKeys::Entry>{}) {
-        if (e.salt == header->salt && e.iterations == header->iterations && e.secret == candidate.secret.bytes &&
+        if (e.salt == header.salt && e.iterations == header.iterations && e.secret == candidate.secret.bytes &&
             !e.key.empty())
           key = Secret(e.key);
       }
       try {
-        if (key.bytes.empty()) key = DeriveNow(candidate, header->salt, header->iterations);
-        Lineage lineage = LineageOf(*header, candidate, std::move(key));
-        journal::ParsedJournal tried = journal::ParseRecords(bytes, *header, *lineage.codec);
+        if (key.bytes.empty()) key = DeriveNow(candidate, header.salt, header.iterations);
+        Lineage lineage = LineageOf(header, candidate, std::move(key));
+        journal::ParsedJournal tried = journal::ParseRecords(bytes, header, *lineage.codec);
         // A key is right when a record opens under it; with no whole record
         // there is nothing to open and nothing to lose.
         if (!tried.records.empty() || tried.tail == journal::Tail::Clean || !tried.badRecordWhole) {
@@ -443,36 +452,44 @@ std::vector<std::vector<RecordedChange>> ItemJournal::Open() {
       }
     }
     if (!o.lineage) {
-      Report(msg::kJournalUnreadable, o.usedPath, KeepCopy(o.usedPath, bytes));
+      Report(msg::kJournalUnreadable, path, KeepCopy(path, bytes));
       return {};
     }
   }
-
-  if (o.lineage->header.base != o.current) {
-    // Not the changes of this item file (restored from a backup, or lost).
-    if (!parsed.records.empty() || parsed.tail == journal::Tail::Damaged)
-      Report(msg::kJournalNotThisFile, o.usedPath, KeepCopy(o.usedPath, bytes));
-    o.lineage.reset();
-    return {};
-  }
-  // Shorter than it was first written: cut, not torn by an append.
-  if (bytes.size() < header->length) parsed.tail = journal::Tail::Damaged;
   if (parsed.tail == journal::Tail::Damaged) {
-    Report(msg::kJournalDamaged, o.usedPath, KeepCopy(o.usedPath, bytes));
+    Report(msg::kJournalDamaged, path, KeepCopy(path, bytes));
     o.keptCopy = true;
   }
-  // It goes on as it is when it is whole, is the journal itself and is
-  // under the current protection.
-  o.rewrite = parsed.tail != journal::Tail::Clean || o.usedPath != journalPath ||
-              !(o.lineage->protection == CurrentProtection());
 
   std::vector<std::vector<RecordedChange>> changes;
   changes.reserve(parsed.records.size());
+  std::uint64_t nextSeq = header.firstSeq;
   for (journal::ParsedJournal::Record& r : parsed.records) {
     o.kept.push_back(Kept{r.seq, std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(r.begin),
                                                            bytes.begin() + static_cast<std::ptrdiff_t>(r.end))});
     changes.push_back(std::move(r.changes));
+    nextSeq = r.seq + 1;
   }
+  // Records stored while a full write switched journals went to the older
+  // one: the journal goes on there, with its own id and sequence numbers.
+  bool continued = false;
+  const int other = 1 - o.used;
+  if (headers[other] && headers[other]->id == header.id && headers[other]->mode == header.mode) {
+    journal::ParsedJournal more = journal::ParseRecords(*o.files[other], *headers[other], *o.lineage->codec);
+    for (journal::ParsedJournal::Record& r : more.records) {
+      if (r.seq < nextSeq) continue;
+      if (r.seq > nextSeq) break;
+      const auto& from = *o.files[other];
+      o.kept.push_back(Kept{r.seq, std::vector<std::uint8_t>(from.begin() + static_cast<std::ptrdiff_t>(r.begin),
+                                                             from.begin() + static_cast<std::ptrdiff_t>(r.end))});
+      changes.push_back(std::move(r.changes));
+      ++nextSeq;
+      continued = true;
+    }
+  }
+  // It goes on as it is when it is whole, holds everything and is under the
+  // current protection.
+  o.rewrite = parsed.tail != journal::Tail::Clean || continued || !(o.lineage->protection == CurrentProtection());
   o.total = changes.size();
   return changes;
 }
@@ -480,77 +497,94 @@ std::vector<std::vector<RecordedChange>> ItemJournal::Open() {
 void ItemJournal::Opened(std::size_t applied) {
   if (!opening_) return;
   const std::unique_ptr<OpenState> o = std::move(opening_);
-  if (!o->usable) return;  // read-only this run: the journal stays as it is
+  if (!o->usable) return;  // read-only this run: the journals stay as they are
 
   if (applied < o->total) {
     // A change that does not fit the list is damage the checks did not see.
-    if (!o->keptCopy) Report(msg::kJournalDamaged, o->usedPath, KeepCopy(o->usedPath, *o->used));
+    if (!o->keptCopy)
+      Report(msg::kJournalDamaged, JournalPath(o->used), KeepCopy(JournalPath(o->used), *o->files[o->used]));
     o->kept.resize(applied);
     o->rewrite = true;
   }
   if (!o->rewrite && o->lineage) {
+    slot_ = o->used;
     lineage_ = std::move(*o->lineage);
     kept_ = std::move(o->kept);
     nextSeq_ = lineage_.header.firstSeq + kept_.size();
   } else {
     // A new journal on top of the item file, holding the changes replayed,
-    // under the current protection: with the key of the journal found when
-    // its protection is the current one, else with a new salt.
+    // under the current protection: the journal found goes on (same id and
+    // key) when its protection is the current one, else a new one starts
+    // with a new salt.
     const Protection current = CurrentProtection();
-    Lineage next;
+    slot_ = o->used >= 0 ? o->used : 1;
     try {
+      Lineage next;
+      std::deque<Kept> records;
       if (o->lineage && o->lineage->protection == current) {
+        // A new id all the same: what the journal found held beyond the
+        // records taken must never be taken up again as its continuation.
         journal::Header header = o->lineage->header;
         header.id = RandomArray<journal::kIdSize>(seams_.cipher);
+        header.firstSeq = 1;
         next = LineageOf(header, current, o->lineage->key);
-      } else if (current.sealed) {
-        const DerivedKeys::Entry* fresh = nullptr;
-        if (o->derived) {
-          for (const DerivedKeys::Entry& e : o->derived->entries) {
-            if (e.iterations == kIterations && e.secret == current.secret.bytes && !e.key.empty()) fresh = &e;
-          }
-        }
-        const auto salt = fresh != nullptr ? fresh->salt : RandomArray<journal::kSaltSize>(seams_.cipher);
-        next = NewLineage(current, fresh != nullptr ? Secret(fresh->key) : DeriveNow(current, salt, kIterations), salt);
+        records = Reframe(o->kept, *o->lineage, next);
       } else {
-        next = NewLineage(current, Secret{}, {});
+        if (current.sealed) {
+          const DerivedKeys::Entry* fresh = nullptr;
+          if (o->derived) {
+            for (const DerivedKeys::Entry& e : o->derived->entries) {
+              if (e.iterations == kIterations && e.secret == current.secret.bytes && !e.key.empty()) fresh = &e;
+            }
+          }
+          const auto salt = fresh != nullptr ? fresh->salt : RandomArray<journal::kSaltSize>(seams_.cipher);
+          next =
+              NewLineage(current, fresh != nullptr ? Secret(fresh->key) : DeriveNow(current, salt, kIterations), salt);
+        } else {
+          next = NewLineage(current, Secret{}, {});
+        }
+        if (o->lineage) records = Reframe(o->kept, *o->lineage, next);
       }
       next.header.base = o->current;
-      next.header.firstSeq = 1;
-      kept_ = o->lineage ? Reframe(o->kept, *o->lineage, next) : std::deque<Kept>{};
-      lineage_ = std::move(next);
-      nextSeq_ = lineage_.header.firstSeq + kept_.size();
+      next.header.generation = o->generation + 1;
+      if (records.empty() && !o->files[0] && !o->files[1]) {
+        // Nothing to keep and nothing to replace: the file starts with the
+        // first append.
+        lineage_ = std::move(next);
+        headerPending_ = true;
+      } else {
+        StartAnew(std::move(next), std::move(records));
+      }
     } catch (const std::exception&) {
       // No key for a new journal: the changes stay in the list, and a full
       // write is asked for below.
       unrecordedAt_ = 1;
-      kept_.clear();
-    }
-    const std::u16string nextPath = Full(kNextJournalExt);
-    if (lineage_.codec && kept_.empty() && !platform_.Files().FileExists(Full(kJournalExt))) {
-      // Nothing to keep and nothing to replace: the file starts with the first append.
-      headerPending_ = true;
-    } else if (lineage_.codec) {
-      try {
-        CreateFolder();
-        WriteFile(nextPath, JournalBytes(lineage_, kept_));
-        try {
-          ReplaceFile(nextPath, Full(kJournalExt));
-        } catch (const std::exception&) {
-          nextPending_ = true;  // it is on the disk and belongs: the next start takes it
-          broken_ = true;
-        }
-      } catch (const std::exception&) {
-        broken_ = true;
-      }
-    } else {
       broken_ = true;
     }
+    nextSeq_ = lineage_.codec ? lineage_.header.firstSeq + kept_.size() : 1;
   }
   keptBytes_ = 0;
   for (const Kept& k : kept_) keptBytes_ += k.record.size();
   active_ = true;
   CompactIfDue();
+}
+
+void ItemJournal::StartAnew(Lineage lineage, std::deque<Kept> records) {
+  const int next = 1 - slot_;
+  appendFile_.reset();
+  kept_ = std::move(records);
+  lineage_ = std::move(lineage);
+  headerPending_ = false;
+  try {
+    CreateFolder();
+    WriteFile(JournalPath(next), JournalBytes(lineage_, kept_));
+    slot_ = next;
+    broken_ = false;
+  } catch (const std::exception&) {
+    // The journal in use may not belong to the file any more: the records
+    // are kept in memory until a full write starts a journal that takes them.
+    broken_ = true;
+  }
 }
 
 // ---- Recording -------------------------------------------------------------------
@@ -578,7 +612,7 @@ void ItemJournal::Commit() noexcept {
         try {
           if (!appendFile_) {
             if (headerPending_) CreateFolder();
-            appendFile_ = seams_.appendFiles.OpenForAppend(Full(kJournalExt));
+            appendFile_ = seams_.appendFiles.OpenForAppend(JournalPath(slot_));
           }
           if (headerPending_) {
             journal::Header header = lineage_.header;
@@ -622,12 +656,13 @@ void ItemJournal::CompactIfDue() {
 bool ItemJournal::HasUnsavedChanges() const { return !kept_.empty() || unrecordedAt_ != 0; }
 
 bool ItemJournal::NeedsWrite() const {
-  return HasUnsavedChanges() || broken_ || nextPending_ || lastWriteFailed_ || protectionPending_ ||
+  return HasUnsavedChanges() || broken_ || lastWriteFailed_ || protectionPending_ ||
          !(CurrentProtection() == lineage_.protection);
 }
 
-std::shared_ptr<ItemJournal::WriteState> ItemJournal::PrepareWrite() {
+std::shared_ptr<ItemJournal::WriteState> ItemJournal::PrepareWrite(bool sync) {
   auto state = std::make_shared<WriteState>();
+  state->sync = sync;
   try {
     if (!itemFiles_.PrepareWrite(folder_, name_)) return nullptr;
     state->snapshot = snapshot_();
@@ -636,6 +671,7 @@ std::shared_ptr<ItemJournal::WriteState> ItemJournal::PrepareWrite() {
     state->temp = Full(kWritingExt);
     state->target = Full(state->fileKey ? kEncryptedExt : kPlainExt);
     state->other = Full(state->fileKey ? kPlainExt : kEncryptedExt);
+    state->stale = Full(u".tmp");
     state->files = &platform_.Files();
     state->clock = &platform_.Clock();
     state->cipher = &seams_.cipher;
@@ -654,7 +690,7 @@ std::shared_ptr<ItemJournal::WriteState> ItemJournal::PrepareWrite() {
 }
 
 // On the worker: nothing here touches the journal or the list.
-void ItemJournal::RunWrite(WriteState& state) {
+void ItemJournal::WriteItemFile(WriteState& state) {
   if (state.error) return;
   try {
     std::vector<std::uint8_t> bytes;
@@ -682,64 +718,154 @@ void ItemJournal::RunWrite(WriteState& state) {
   }
 }
 
-std::optional<std::u16string> ItemJournal::FinishWrite(WriteState& state) {
-  if (!state.written) return state.error.value_or(std::u16string(msg::kStoreSaveFailed));
-  const std::u16string journalPath = Full(kJournalExt);
-  const std::u16string nextPath = Full(kNextJournalExt);
-
-  // The journal that goes with the new item file: the changes the snapshot
-  // does not hold, under the protection the file was written with.
-  std::deque<Kept> later;
-  for (const Kept& k : kept_)
-    if (k.seq > state.lastSeq) later.push_back(k);
-  Lineage next;
-  const bool reframed = !lineage_.codec || !(state.protection == lineage_.protection);
+void ItemJournal::ItemFileWritten(const std::shared_ptr<WriteState>& state) {
+  if (!state->written) {
+    Finish(state);
+    return;
+  }
+  // The next journal: the records the snapshot does not hold, on top of the
+  // new item file, under the protection that file was written with. Under
+  // the same key it keeps the id and the sequence numbers, so that a record
+  // stored while the worker switches can be found in the older journal.
   try {
-    if (!reframed) {
-      next = lineage_;
-      next.header.firstSeq = state.lastSeq + 1;
+    WriteState& s = *state;
+    s.reframed = !lineage_.codec || !(s.protection == lineage_.protection);
+    for (const Kept& k : kept_)
+      if (k.seq > s.lastSeq) s.later.push_back(k);
+    s.laterTo = nextSeq_ - 1;
+    Lineage next;
+    if (s.reframed) {
+      next = NewLineage(s.protection, std::move(s.key), s.salt);
+      s.later = lineage_.codec ? Reframe(s.later, lineage_, next) : std::deque<Kept>{};
     } else {
-      next = NewLineage(state.protection, std::move(state.key), state.salt);
-      later = lineage_.codec ? Reframe(later, lineage_, next) : std::deque<Kept>{};
+      next = lineage_;
+      next.header.firstSeq = s.lastSeq + 1;
     }
-    next.header.base = state.identity;
-    WriteFile(nextPath, JournalBytes(next, later));
+    next.header.base = s.identity;
+    next.header.generation = lineage_.header.generation + 1;
+    s.nextSlot = 1 - slot_;
+    s.nextPath = JournalPath(s.nextSlot);
+    s.nextBytes = JournalBytes(next, s.later);
+    s.next = std::move(next);
   } catch (const std::exception& e) {
-    DeleteQuietly(nextPath);
-    DeleteQuietly(state.temp);
-    return WriteError(nextPath, e);
+    state->error = ErrorText(e);
+    Finish(state);
+    return;
   }
-  // The item file takes its name: from here on the next journal is the one.
+  // A new key finishes here: records stored meanwhile would fall between the keys.
+  if (state->sync || state->reframed) {
+    Switch(*state);
+    Switched(state);
+    return;
+  }
+  const std::weak_ptr<bool> alive = alive_;
+  seams_.worker.Post([state] { Switch(*state); },
+                     [this, alive, state] {
+                       const auto live = alive.lock();
+                       if (live && *live) Switched(state);
+                     });
+}
+
+// On the worker, or on the user-interface thread for the shut-down and a
+// change of protection. The next journal is on the disk before the new item
+// file takes its name: from that moment on it is the one that belongs.
+void ItemJournal::Switch(WriteState& state) {
+  auto& files = *state.files;
+  auto quietly = [&](const std::u16string& path) {
+    try {
+      if (files.FileExists(path)) files.DeleteFile(path);
+    } catch (const std::exception&) {
+      // Left over; it belongs to no item file, and the next write replaces it.
+    }
+  };
   try {
-    ReplaceFile(state.temp, state.target);
+    Retry(*state.clock, [&] { files.WriteFile(state.nextPath, state.nextBytes); });
   } catch (const std::exception& e) {
-    DeleteQuietly(nextPath);
-    return WriteError(state.target, e);
+    state.error = WriteError(state.nextPath, e);
+    quietly(state.temp);
+    return;
   }
-  appendFile_.reset();
-  bool taken = true;
   try {
-    ReplaceFile(nextPath, journalPath);
-  } catch (const std::exception&) {
-    // The next start takes it. Appends to the old journal would be lost with
-    // it; the records stay in memory until a write takes its place.
-    taken = false;
+    Retry(*state.clock, [&] { files.ReplaceFile(state.temp, state.target); });
+  } catch (const std::exception& e) {
+    state.error = WriteError(state.target, e);
+    return;
   }
-  lineage_ = std::move(next);
-  kept_ = std::move(later);
-  if (reframed) nextSeq_ = lineage_.header.firstSeq + kept_.size();
-  keptBytes_ = 0;
-  for (const Kept& k : kept_) keptBytes_ += k.record.size();
-  broken_ = !taken;
-  nextPending_ = !taken;
-  headerPending_ = false;
-  if (unrecordedAt_ != 0 && unrecordedAt_ <= state.changes) unrecordedAt_ = 0;
-  DeleteQuietly(state.other);
-  lastWriteFailed_ = false;
-  failureReported_ = false;
-  nextAttemptAt_ = 0;
-  if (lineage_.protection == CurrentProtection()) protectionPending_ = false;
-  return std::nullopt;
+  state.switched = true;
+  quietly(state.other);
+  // A ".tmp" left by a write of another kind is older than the file now.
+  quietly(state.stale);
+}
+
+void ItemJournal::Switched(const std::shared_ptr<WriteState>& state) {
+  WriteState& s = *state;
+  if (s.switched) {
+    // Records stored while the worker switched: to the next journal too.
+    std::deque<Kept> since;
+    for (const Kept& k : kept_)
+      if (k.seq > s.laterTo) since.push_back(k);
+    appendFile_.reset();
+    slot_ = s.nextSlot;
+    lineage_ = std::move(*s.next);
+    kept_ = std::move(s.later);
+    broken_ = false;
+    headerPending_ = false;
+    if (s.reframed) nextSeq_ = lineage_.header.firstSeq + kept_.size();
+    if (!since.empty()) {
+      std::vector<std::uint8_t> bytes;
+      for (const Kept& k : since) bytes.insert(bytes.end(), k.record.begin(), k.record.end());
+      kept_.insert(kept_.end(), since.begin(), since.end());
+      try {
+        appendFile_ = seams_.appendFiles.OpenForAppend(JournalPath(slot_));
+        appendFile_->Append(bytes);
+      } catch (const std::exception&) {
+        broken_ = true;
+        appendFile_.reset();
+      }
+    }
+    keptBytes_ = 0;
+    for (const Kept& k : kept_) keptBytes_ += k.record.size();
+    if (unrecordedAt_ != 0 && unrecordedAt_ <= s.changes) unrecordedAt_ = 0;
+    lastWriteFailed_ = false;
+    failureReported_ = false;
+    nextAttemptAt_ = 0;
+    if (lineage_.protection == CurrentProtection()) protectionPending_ = false;
+  }
+  Finish(state);
+}
+
+void ItemJournal::Finish(const std::shared_ptr<WriteState>& state) {
+  const std::optional<std::u16string> error = state->switched ? std::nullopt
+                                              : state->error  ? state->error
+                                                              : std::optional<std::u16string>(msg::kStoreSaveFailed);
+  if (error) {
+    lastWriteFailed_ = true;
+    nextAttemptAt_ = kept_.size() + kRetryRecords;
+  }
+  if (state->sync) {
+    if (error) state->error = error;
+    return;
+  }
+  writing_ = false;
+  std::vector<std::function<void(bool)>> thens = std::move(thens_);
+  thens_.clear();
+  // A write asked for meanwhile starts before anyone is told anything: the
+  // message box below runs a message loop.
+  if (again_) {
+    again_ = false;
+    std::vector<std::function<void(bool)>> again = std::move(againThens_);
+    againThens_.clear();
+    if (NeedsWrite()) {
+      StartBackground(std::move(again));
+    } else {
+      for (auto& t : again) t(true);
+    }
+  }
+  for (auto& t : thens) t(!error);
+  if (error && !failureReported_) {
+    failureReported_ = true;
+    ShowError(platform_, std::u16string(msg::kStoreSaveFailed) + u"\r\n" + *error);
+  }
 }
 
 void ItemJournal::WriteInBackground(std::function<void(bool written)> then) {
@@ -762,7 +888,7 @@ void ItemJournal::WriteInBackground(std::function<void(bool written)> then) {
 }
 
 void ItemJournal::StartBackground(std::vector<std::function<void(bool)>> thens) {
-  std::shared_ptr<WriteState> state = PrepareWrite();
+  std::shared_ptr<WriteState> state = PrepareWrite(false);
   if (!state) {
     for (auto& t : thens) t(false);
     return;
@@ -770,47 +896,11 @@ void ItemJournal::StartBackground(std::vector<std::function<void(bool)>> thens) 
   writing_ = true;
   thens_ = std::move(thens);
   const std::weak_ptr<bool> alive = alive_;
-  seams_.worker.Post([state] { RunWrite(*state); },
+  seams_.worker.Post([state] { WriteItemFile(*state); },
                      [this, alive, state] {
                        const auto live = alive.lock();
-                       if (live && *live) Completed(state);
+                       if (live && *live) ItemFileWritten(state);
                      });
-}
-
-void ItemJournal::Completed(const std::shared_ptr<WriteState>& state) {
-  writing_ = false;
-  std::optional<std::u16string> error;
-  try {
-    error = FinishWrite(*state);
-  } catch (const std::exception& e) {
-    error = ErrorText(e);
-  }
-  std::vector<std::function<void(bool)>> thens = std::move(thens_);
-  thens_.clear();
-  if (error) {
-    lastWriteFailed_ = true;
-    nextAttemptAt_ = kept_.size() + kRetryRecords;
-  }
-  // A write asked for meanwhile starts before anyone is told anything: the
-  // message box below runs a message loop.
-  if (again_) {
-    again_ = false;
-    std::vector<std::function<void(bool)>> again = std::move(againThens_);
-    againThens_.clear();
-    if (NeedsWrite()) {
-      StartBackground(std::move(again));
-    } else {
-      for (auto& t : again) t(true);
-    }
-  }
-  for (auto& t : thens) t(!error);
-  if (error) Failed(*error);
-}
-
-void ItemJournal::Failed(const std::u16string& error) {
-  if (failureReported_) return;
-  failureReported_ = true;
-  ShowError(platform_, std::u16string(msg::kStoreSaveFailed) + u"\r\n" + error);
 }
 
 void ItemJournal::WaitForWrite() { seams_.worker.Drain(); }
@@ -819,14 +909,11 @@ bool ItemJournal::WriteNow() {
   WaitForWrite();
   if (!active_) return false;
   if (!NeedsWrite()) return true;
-  std::shared_ptr<WriteState> state = PrepareWrite();
+  std::shared_ptr<WriteState> state = PrepareWrite(true);
   if (!state) return false;
-  RunWrite(*state);
-  std::optional<std::u16string> error = FinishWrite(*state);
-  if (error) {
-    lastWriteFailed_ = true;
-    throw ZelvarError(*error);
-  }
+  WriteItemFile(*state);
+  ItemFileWritten(state);
+  if (!state->switched) throw ZelvarError(state->error.value_or(std::u16string(msg::kStoreSaveFailed)));
   return true;
 }
 
@@ -843,22 +930,8 @@ void ItemJournal::DiscardUnsavedChanges() {
   Lineage next = lineage_;
   next.header.base = *identity;
   next.header.firstSeq = nextSeq_;
-  const std::u16string nextPath = Full(kNextJournalExt);
-  try {
-    CreateFolder();
-    WriteFile(nextPath, JournalBytes(next, {}));
-    appendFile_.reset();
-    ReplaceFile(nextPath, Full(kJournalExt));
-  } catch (const std::exception&) {
-    DeleteQuietly(nextPath);
-    return;
-  }
-  lineage_ = std::move(next);
-  kept_.clear();
-  keptBytes_ = 0;
-  broken_ = false;
-  nextPending_ = false;
-  headerPending_ = false;
+  next.header.generation = lineage_.header.generation + 1;
+  StartAnew(std::move(next), {});
   unrecordedAt_ = 0;
 }
 

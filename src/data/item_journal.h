@@ -1,15 +1,16 @@
 #pragma once
 // The journal beside a store's item file: every change the store's list
-// accepts is appended to it at once and flushed to the disk, so a crash, a
-// killed process or a power cut loses none of them; at start it is replayed
-// on top of the item file; every full write of the item file starts it anew.
-// Full writes are made off the user-interface thread from a snapshot of the
-// list.
+// accepts is appended to it at once, so a crash or a killed process loses
+// none of them (and the append reaches the disk moments later, see
+// IAppendFile); at start it is replayed on top of the item file; every full
+// write of the item file goes on with a journal of its own. Full writes are
+// made off the user-interface thread from a snapshot of the list.
 //
 // Files, for a store folder F and name N:
-//   F + N + ".jnl"      the journal (format: data/journal_format.h)
-//   F + N + ".jnl.new"  the journal that follows a full write, written before
-//                       the new item file takes its name
+//   F + N + ".jnl.1", F + N + ".jnl.2"  the journals (format:
+//                       data/journal_format.h), used in turn: a full write
+//                       starts the next one in the other file, and the older
+//                       one stays until the write after that
 //   F + N + ".new"      a full write's item file while it is written (not
 //                       ".tmp": a complete ".tmp" is taken by the item files'
 //                       reader at start, and this one may only take its name
@@ -19,29 +20,36 @@
 // - A crash at any point of an append: a record is framed with its length
 //   and checked (CRC-32, or the GCM tag when sealed); reading stops at the
 //   first record that is cut short or fails, so nothing is misread or
-//   invented, and everything before it stands.
-// - A crash at any point of a full write. In order: the item file is written
-//   as ".new" on the worker; then, on the user-interface thread, the next
-//   journal (the changes the snapshot does not hold, on top of the new item
-//   file) is written whole as ".jnl.new"; the ".new" takes the item file's
-//   name; the ".jnl.new" takes the journal's. A journal names the item file
-//   it applies to by the size and CRC-32 of its bytes, so at start the one
-//   of the two journals that belongs to the item file found there is used:
-//   no change is applied twice and none is dropped. Only ".jnl.new" may be
-//   ahead; one that does not belong is a write that never got that far.
+//   invented, and everything before it stands. A record is one step of the
+//   user's (a stored clip and the item it pushed out), so a torn append
+//   drops the step whole.
+// - A crash at any point of a full write. A journal names the item file it
+//   applies to by the size and CRC-32 of its bytes, and a start replays the
+//   newest whole journal that belongs to the item file found there. In
+//   order: the worker writes the new item file as ".new"; the
+//   user-interface thread takes the records the snapshot does not hold; the
+//   worker writes the next journal (those records on top of the new file)
+//   into the other journal file, and only then lets ".new" take the item
+//   file's name; the user-interface thread appends the records that came
+//   meanwhile to the next journal and goes on there. A record stored while
+//   the worker switched is in the older journal: the next journal goes on
+//   with the same id and sequence numbers, so a start takes it from there.
+//   No change is applied twice and none is dropped.
 // - A journal that does not belong to the item file (a restored backup, a
 //   lost file) or whose key this run does not have, and a damaged record in
-//   the middle: the file is kept under the name + ".broken-" + stamp and the
-//   user is told once; a damaged journal's records before the damage are
-//   still replayed.
+//   the middle: a copy is kept under the file's name + ".broken-" + stamp
+//   and the user is told once; a damaged journal's records before the damage
+//   are still replayed.
 // - A failing disk: an append that fails stops the appends (the file may end
-//   in a torn record) and asks for a full write, which writes a new journal
+//   in a torn record) and asks for a full write, which starts a new journal
 //   from the records kept in memory; a full write that fails is reported
 //   once and tried again later, and the journal keeps every change until a
 //   write succeeds.
 // - A change of protection (encryption switched, another password): the
 //   next full write stores the item file in the new form and starts a new
-//   journal (new id, new salt) under the new protection.
+//   journal (new id, new salt) under the new protection; that write finishes
+//   on the user-interface thread, so that no record can fall between the
+//   two keys.
 // The journal records only what the list accepted: it hears of changes from
 // the list itself (IListChangeSink), after the store's checks.
 
@@ -86,10 +94,11 @@ class ItemJournal final : public IListChangeSink {
 
   using SnapshotSource = std::function<std::shared_ptr<const ItemSnapshot>()>;
 
-  // `snapshot` gives the list as it is now. The item files must be the
-  // store's own (they know what its last read left unreadable).
+  // `snapshot` gives the list as it is now; `withHotKeys` is the store's
+  // setting, read at each write. The item files must be the store's own
+  // (they know what its last read left unreadable).
   ItemJournal(platform::Platform& platform, const JournalSeams& seams, TCryptionService& cryption, ItemFiles& itemFiles,
-              std::u16string folder, std::u16string name, bool withHotKeys, SnapshotSource snapshot);
+              std::u16string folder, std::u16string name, const bool& withHotKeys, SnapshotSource snapshot);
   ~ItemJournal() override;
   ItemJournal(const ItemJournal&) = delete;
   ItemJournal& operator=(const ItemJournal&) = delete;
@@ -176,6 +185,7 @@ class ItemJournal final : public IListChangeSink {
                    std::uint32_t iterations);
 
   std::u16string Full(std::u16string_view suffix) const;
+  std::u16string JournalPath(int slot) const;
   std::u16string StoreFilePath() const;
   std::optional<journal::StoreIdentity> StoreFileIdentity();
   std::optional<std::vector<std::uint8_t>> ReadIfPresent(const std::u16string& path, bool& failed);
@@ -188,19 +198,23 @@ class ItemJournal final : public IListChangeSink {
   std::vector<std::uint8_t> JournalBytes(const Lineage& lineage, const std::deque<Kept>& records) const;
   // Re-frames records under another lineage; throws when one does not open.
   std::deque<Kept> Reframe(const std::deque<Kept>& records, const Lineage& from, const Lineage& to) const;
+  // Writes a journal whole into the other file and goes on there.
+  void StartAnew(Lineage lineage, std::deque<Kept> records);
   void CreateFolder();
   void WriteFile(const std::u16string& path, const std::vector<std::uint8_t>& bytes);
-  void ReplaceFile(const std::u16string& from, const std::u16string& to);
   void DeleteQuietly(const std::u16string& path);
 
   bool NeedsWrite() const;
-  std::shared_ptr<WriteState> PrepareWrite();
-  static void RunWrite(WriteState& state);
-  // Returns the error text when the write failed.
-  std::optional<std::u16string> FinishWrite(WriteState& state);
+  std::shared_ptr<WriteState> PrepareWrite(bool sync);
   void StartBackground(std::vector<std::function<void(bool)>> thens);
-  void Completed(const std::shared_ptr<WriteState>& state);
-  void Failed(const std::u16string& error);
+  // The steps of a full write, in order: the item file (worker), the next
+  // journal's records (this thread), the switch (worker, or here), going on
+  // in the next journal (this thread), the end.
+  static void WriteItemFile(WriteState& state);
+  void ItemFileWritten(const std::shared_ptr<WriteState>& state);
+  static void Switch(WriteState& state);
+  void Switched(const std::shared_ptr<WriteState>& state);
+  void Finish(const std::shared_ptr<WriteState>& state);
   // Asks for a full write when the journal has grown past its bounds or
   // cannot take appends.
   void CompactIfDue();
@@ -211,11 +225,12 @@ class ItemJournal final : public IListChangeSink {
   ItemFiles& itemFiles_;
   const std::u16string folder_;
   const std::u16string name_;
-  const bool withHotKeys_;
+  const bool& withHotKeys_;
   SnapshotSource snapshot_;
 
   std::unique_ptr<OpenState> opening_;
   bool active_ = false;
+  int slot_ = 0;  // the journal file in use
   Lineage lineage_;
   std::deque<Kept> kept_;  // every record since the item file was last written, on disk or not
   std::size_t keptBytes_ = 0;
@@ -225,7 +240,6 @@ class ItemJournal final : public IListChangeSink {
   bool broken_ = false;             // the journal on disk takes no more appends
   std::uint64_t changes_ = 0;       // every change heard of, recorded or not
   std::uint64_t unrecordedAt_ = 0;  // the last change that could not be recorded (0: none)
-  bool nextPending_ = false;        // a ".jnl.new" that belongs is on the disk, not yet renamed
   bool headerPending_ = false;      // no journal file yet: the first append writes its header
 
   bool writing_ = false;

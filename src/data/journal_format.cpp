@@ -163,6 +163,7 @@ std::vector<std::uint8_t> EncodeHeader(const Header& header) {
   w.U32(header.base.crc);
   w.U64(header.firstSeq);
   w.U64(header.length);
+  w.U64(header.generation);
   w.U32(header.iterations);
   w.Bytes(header.salt);
   w.U32(Crc(0, out));
@@ -182,6 +183,7 @@ std::optional<Header> DecodeHeader(std::span<const std::uint8_t> file) {
   header.base.crc = r.U32();
   header.firstSeq = r.U64();
   header.length = r.U64();
+  header.generation = r.U64();
   header.iterations = r.U32();
   header.salt = r.Array<kSaltSize>();
   const std::uint32_t crc = r.U32();

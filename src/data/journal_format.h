@@ -4,15 +4,18 @@
 //
 // All numbers are little-endian.
 //
-// Header (76 bytes):
+// Header (84 bytes):
 //   "ZLVJ", u16 version (1), u8 mode (0 plain, 1 sealed), u8 0,
-//   16 bytes journal id (random: records are bound to their journal),
+//   16 bytes journal id (random: records are bound to their journal; a
+//   journal that follows another under the same key keeps its id and goes
+//   on with its sequence numbers),
 //   the identity of the item file the changes apply to (u64 size, u32 CRC-32
 //   of its bytes), u64 sequence number of the first record, u64 length of the
 //   file as it was first written whole (header and the records it started
-//   with: a file shorter than that was never finished), u32 PBKDF2
-//   iterations and 16 bytes salt (sealed; zero when plain), u32 CRC-32 of the
-//   72 bytes before it.
+//   with: a file shorter than that was never finished), u64 generation (each
+//   journal that follows another counts one up), u32 PBKDF2 iterations and 16
+//   bytes salt (sealed; zero when plain), u32 CRC-32 of the 80 bytes before
+//   it.
 // Records, one after the other:
 //   u32 length of the body, the same u32 with every bit inverted (so that a
 //   changed length is told from a record that the end of the file cut off),
@@ -65,7 +68,7 @@ enum class Mode : std::uint8_t { Plain = 0, Sealed = 1 };
 
 inline constexpr std::size_t kIdSize = 16;
 inline constexpr std::size_t kSaltSize = 16;
-inline constexpr std::size_t kHeaderSize = 76;
+inline constexpr std::size_t kHeaderSize = 84;
 inline constexpr std::uint16_t kVersion = 1;
 
 struct Header {
@@ -74,6 +77,7 @@ struct Header {
   StoreIdentity base;
   std::uint64_t firstSeq = 1;
   std::uint64_t length = kHeaderSize;
+  std::uint64_t generation = 1;
   std::uint32_t iterations = 0;
   std::array<std::uint8_t, kSaltSize> salt{};
   friend bool operator==(const Header&, const Header&) = default;

@@ -388,8 +388,9 @@ class IWorker {
   // returned. A job must not throw (what escapes is dropped).
   virtual void Post(std::function<void()> job, std::function<void()> done) = 0;
   // On the user-interface thread: waits until every job posted so far has
-  // run, then runs here each of their completions that has not run yet. The
-  // shut-down waits so for a write in progress.
+  // run, then runs here each of their completions that has not run yet, and
+  // so on for the jobs those post. The shut-down waits so for a write in
+  // progress.
   virtual void Drain() = 0;
 };
 
@@ -398,14 +399,17 @@ class IWorker {
 // ---------------------------------------------------------------- files that grow at their end
 namespace zelvar::platform {
 
-// A file opened for appending: each Append goes to the file's end and is on
-// the disk (flushed) before it returns, so neither a killed process nor a
-// power cut takes it back. Closing it is destroying it.
+// A file opened for appending. Each Append has written its bytes at the
+// file's end when it returns, so a killed process loses nothing of them; a
+// thread of the file's own flushes them to the disk at once, so that the
+// caller (the user-interface thread) never waits for the disk, and only a
+// power cut in that moment can take the last of them back. Closing it is
+// destroying it, which waits for the flush.
 class IAppendFile {
  public:
   virtual ~IAppendFile() = default;
-  // Throws PlatformError; a failure may leave the first part of the bytes at
-  // the end of the file.
+  // Throws PlatformError, also when the flush of an earlier append failed;
+  // a failure may leave the first part of the bytes at the end of the file.
   virtual void Append(std::span<const std::uint8_t> bytes) = 0;
 };
 

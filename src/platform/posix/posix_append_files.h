@@ -1,6 +1,6 @@
 #pragma once
 // Appending on Linux's own file system, for the native tools and benchmarks:
-// write(2) at the end (O_APPEND), then fsync(2).
+// write(2) at the end (O_APPEND); fsync(2) on a thread of the file's own.
 
 #include "platform/platform.h"
 

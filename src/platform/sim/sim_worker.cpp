@@ -39,9 +39,12 @@ bool SimWorker::RunNext() {
 
 void SimWorker::Drain() {
   ++drains_;
-  while (RunNext()) {
-  }
-  RunFinished();
+  // A completion may post the next job; that one is waited for too.
+  do {
+    while (RunNext()) {
+    }
+    RunFinished();
+  } while (!queued_.empty());
 }
 
 void SimWorker::RunFinished() { RunAll(*finished_); }

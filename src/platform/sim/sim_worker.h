@@ -18,7 +18,7 @@ class SimWorker final : public IWorker {
  public:
   explicit SimWorker(SimMessagePump& messages) : messages_(messages) {}
   void Post(std::function<void()> job, std::function<void()> done) override;
-  // Runs every queued job, then the completions not run yet.
+  // Runs every queued job, then the completions not run yet, until none is left.
   void Drain() override;
 
   // Runs the oldest queued job and posts its completion; false when none waits.

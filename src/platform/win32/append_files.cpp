@@ -1,6 +1,10 @@
 #include "platform/win32/append_files.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 #include "platform/win32/handles.h"
 #include "platform/win32/system_error.h"
@@ -12,9 +16,23 @@ namespace {
 
 class Win32AppendFile final : public IAppendFile {
  public:
-  explicit Win32AppendFile(UniqueHandle file) : file_(std::move(file)) {}
+  explicit Win32AppendFile(UniqueHandle file) : file_(std::move(file)), flusher_([this] { Flush(); }) {}
+  ~Win32AppendFile() override {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    flusher_.join();
+  }
+  Win32AppendFile(const Win32AppendFile&) = delete;
+  Win32AppendFile& operator=(const Win32AppendFile&) = delete;
 
   void Append(std::span<const std::uint8_t> bytes) override {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (failed_ != ERROR_SUCCESS) ThrowSystemError(std::exchange(failed_, static_cast<DWORD>(ERROR_SUCCESS)));
+    }
     // The end as it is now: nothing else writes the file while it is open here.
     LARGE_INTEGER zero{};
     if (!::SetFilePointerEx(file_.get(), zero, nullptr, FILE_END)) ThrowLastError();
@@ -26,12 +44,39 @@ class Win32AppendFile final : public IAppendFile {
       if (written == 0) ThrowSystemError(ERROR_WRITE_FAULT);
       done += written;
     }
-    // Through the system's cache to the disk: a power cut must not take it back.
-    if (!::FlushFileBuffers(file_.get())) ThrowLastError();
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      dirty_ = true;
+    }
+    changed_.notify_all();
   }
 
  private:
+  // The flusher thread: through the system's cache to the disk, once for
+  // whatever was appended since the last time.
+  void Flush() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return dirty_ || stopping_; });
+      if (dirty_) {
+        dirty_ = false;
+        lock.unlock();
+        const DWORD error = ::FlushFileBuffers(file_.get()) ? static_cast<DWORD>(ERROR_SUCCESS) : ::GetLastError();
+        lock.lock();
+        if (error != ERROR_SUCCESS) failed_ = error;
+        continue;
+      }
+      return;
+    }
+  }
+
   UniqueHandle file_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool dirty_ = false;            // guarded by mutex_
+  bool stopping_ = false;         // guarded by mutex_
+  DWORD failed_ = ERROR_SUCCESS;  // a failed flush; guarded by mutex_
+  std::thread flusher_;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
-// Appending on Windows: WriteFile at the file's end, then FlushFileBuffers.
+// Appending on Windows: WriteFile at the file's end; FlushFileBuffers on a
+// thread of the file's own.
 
 #include "platform/platform.h"
 

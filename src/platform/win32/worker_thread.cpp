@@ -82,11 +82,16 @@ void WorkerThread::Loop() {
 }
 
 void WorkerThread::Drain() {
-  {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return queued_.empty() && !running_; });
+  // A completion may post the next job; that one is waited for too.
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return queued_.empty() && !running_; });
+    }
+    RunFinished();
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (queued_.empty() && !running_) return;
   }
-  RunFinished();
 }
 
 void WorkerThread::RunFinished() {

@@ -12,6 +12,7 @@
 #include "data/item_files.h"
 #include "data/journal_format.h"
 #include "data/journal_test_support.h"
+#include "settings/cryption.h"
 
 namespace zelvar {
 namespace {
@@ -22,7 +23,7 @@ using testing::ProgramRun;
 using testing::Protection;
 using testing::Show;
 
-constexpr std::u16string_view kJournal = u"C:\\Zelvar\\ch\\zlv_data.jnl";
+constexpr std::u16string_view kJournals[] = {u"C:\\Zelvar\\ch\\zlv_data.jnl.1", u"C:\\Zelvar\\ch\\zlv_data.jnl.2"};
 constexpr std::u16string_view kPlainFile = u"C:\\Zelvar\\ch\\zlv_data.xml";
 constexpr std::u16string_view kEncryptedFile = u"C:\\Zelvar\\ch\\zlv_data.dat";
 
@@ -36,6 +37,31 @@ ListState Restart(const SimFileSystem& disk, Protection protection, int storeCou
   next.Start();
   if (boxes != nullptr) *boxes = next.Boxes();
   return next.State();
+}
+
+// The journal in use: of the two files, the one of the newest generation.
+std::u16string NewestJournal(SimFileSystem& disk) {
+  std::u16string newest;
+  std::uint64_t generation = 0;
+  for (const std::u16string_view path : kJournals) {
+    if (!disk.FileExists(path)) continue;
+    const auto header = journal::DecodeHeader(disk.ReadFile(path));
+    if (header && header->generation >= generation) {
+      generation = header->generation;
+      newest = std::u16string(path);
+    }
+  }
+  return newest;
+}
+
+std::vector<std::uint8_t> BothJournals(SimFileSystem& disk) {
+  std::vector<std::uint8_t> bytes;
+  for (const std::u16string_view path : kJournals) {
+    if (!disk.FileExists(path)) continue;
+    const auto file = disk.ReadFile(path);
+    bytes.insert(bytes.end(), file.begin(), file.end());
+  }
+  return bytes;
 }
 
 std::vector<std::u16string> FilesLike(const SimFileSystem& disk, std::u16string_view part) {
@@ -73,11 +99,11 @@ TEST_P(ItemJournalTest, ReplayOnTopOfTheFileGivesExactlyTheListTheProgramHad) {
       {"a copied item moves to the top with its new stamp", [&] { EXPECT_TRUE(run.Copy(u"text 3")); }},
       {"refused clips",
        [&] {
-         const auto before = run.Bytes(kJournal);
+         const auto before = BothJournals(disk);
          EXPECT_FALSE(run.Copy(u"text 3"));  // already on top
          EXPECT_FALSE(run.Copy(u""));
          EXPECT_FALSE(run.Copy(huge));
-         EXPECT_EQ(run.Bytes(kJournal), before) << "the journal holds only what the history took";
+         EXPECT_EQ(BothJournals(disk), before) << "the journal holds only what the history took";
        }},
       {"deletion by index", [&] { history.Delete(2); }},
       {"deletion of an item", [&] { history.Delete(history.GetItem(1)); }},
@@ -119,14 +145,14 @@ TEST_P(ItemJournalTest, ReplayOnTopOfTheFileGivesExactlyTheListTheProgramHad) {
   }
   if (protection.encrypted) {
     const std::u16string clip = u"alpha";
-    const auto bytes = run.Bytes(kJournal);
+    const auto bytes = BothJournals(disk);
     const auto* first = reinterpret_cast<const std::uint8_t*>(clip.data());
     EXPECT_EQ(std::search(bytes.begin(), bytes.end(), first, first + 2 * clip.size()), bytes.end())
         << "a sealed journal holds no clip in clear";
   }
   // A full write empties the journal; the file alone gives the list.
   history.FlashData();
-  EXPECT_EQ(run.Bytes(kJournal).size(), journal::kHeaderSize);
+  EXPECT_EQ(run.Bytes(NewestJournal(disk)).size(), journal::kHeaderSize);
   EXPECT_EQ(Restart(disk, protection, kStoreCount), run.State());
 }
 
@@ -147,9 +173,10 @@ TEST_P(ItemJournalTest, ACrashAtAnyChangeOfTheDiskLosesNothingAndAppliesNothingT
     for (int i = 0; i < 3; ++i) first.Copy(u"journal " + ToU16(i));
   }
   // A crash in the middle of the last append: the start must clean it up.
-  auto torn = disk.ReadFile(kJournal);
+  const std::u16string live = NewestJournal(disk);
+  auto torn = disk.ReadFile(live);
   torn.insert(torn.end(), {0x30, 0x00, 0x00, 0x00, 0xCF, 0xFF, 0xFF, 0xFF, 0x01});
-  disk.PutFile(kJournal, torn);
+  disk.PutFile(live, torn);
 
   // What a start reads when the run below dies at once.
   const ListState before = Restart(disk, protection, kStoreCount);
@@ -172,10 +199,13 @@ TEST_P(ItemJournalTest, ACrashAtAnyChangeOfTheDiskLosesNothingAndAppliesNothingT
           [&] { run.history->SaveInBackground([&](bool ok) { written = ok; }); },
           [&] { run.Copy(u"two"); },
           [&] { run.history->Delete(3); },
-          [&] { run.worker.RunNext(); },
+          [&] { run.worker.RunNext(); },    // the item file
           [&] { run.Copy(u"journal 1"); },  // moves to the top
           [&] { run.sim.messages.ProcessPendingMessages(); },
-          [&] { run.Copy(u"three"); },
+          [&] { run.Copy(u"three"); },    // while the worker switches journals
+          [&] { run.worker.RunNext(); },  // the switch
+          [&] { run.Copy(u"three and a half"); },
+          [&] { run.sim.messages.ProcessPendingMessages(); },
           [&] { run.history->SaveInBackground(); },
           [&] { run.Copy(u"four"); },
           [&] { run.FinishWrites(); },
@@ -236,7 +266,7 @@ TEST_P(ItemJournalTest, AFailedWriteIsReportedOnceAndTheJournalKeepsEverythingUn
   run.Copy(u"more");
   disk.FailNext(SimFileSystem::Op::Write, u"zlv_data.new", kFileAttempts);
   save();
-  disk.FailNext(SimFileSystem::Op::Write, u"zlv_data.jnl.new", kFileAttempts);
+  disk.FailNext(SimFileSystem::Op::Write, u"zlv_data.jnl.", kFileAttempts);  // the next journal
   save();
   EXPECT_EQ(results, (std::vector<bool>{false, false, false}));
   EXPECT_EQ(run.Boxes(), 1u) << "reported once";
@@ -246,7 +276,7 @@ TEST_P(ItemJournalTest, AFailedWriteIsReportedOnceAndTheJournalKeepsEverythingUn
   save();
   EXPECT_EQ(results.back(), true);
   EXPECT_EQ(history.Journal()->RecordsSinceWrite(), 0u);
-  EXPECT_EQ(run.Bytes(kJournal).size(), journal::kHeaderSize);
+  EXPECT_EQ(run.Bytes(NewestJournal(disk)).size(), journal::kHeaderSize);
   EXPECT_TRUE(FilesLike(disk, u".new").empty());
   EXPECT_EQ(Restart(disk, protection), run.State());
 
@@ -295,6 +325,12 @@ TEST_P(ItemJournalTest, TheShutDownWaitsForTheWriteInProgressThenWritesWhatIsNew
   ListState inFile;
   for (const ItemRecord& item : *items) inFile.emplace_back(item.fullData, item.extraInfo, item.hotKeyString);
   EXPECT_EQ(inFile, atSnapshot);
+  // In the item file's own format, byte for byte.
+  if (protection.encrypted) {
+    EXPECT_EQ(DecryptText(bytes, run.cryption.DataFileKey().value()), EncryptedItemFileText(*items, false));
+  } else {
+    EXPECT_EQ(bytes, PlainItemFileBytes(*items, false));
+  }
   EXPECT_EQ(history.Journal()->RecordsSinceWrite(), 3u);
 
   history.FlashData();
@@ -318,7 +354,7 @@ TEST(ItemJournal, AChangeOfProtectionWritesTheNewFormAndStartsANewJournal) {
   ProgramRun run(disk, testing::kPlain);
   auto& history = run.Start();
   for (int i = 0; i < 4; ++i) run.Copy(u"clip " + ToU16(i));
-  auto header = [&] { return journal::DecodeHeader(run.Bytes(kJournal)).value(); };
+  auto header = [&] { return journal::DecodeHeader(run.Bytes(NewestJournal(disk))).value(); };
   EXPECT_EQ(header().mode, journal::Mode::Plain);
 
   run.Protect(testing::kBuiltInKey);
@@ -358,30 +394,32 @@ TEST(ItemJournal, AChangeOfProtectionWritesTheNewFormAndStartsANewJournal) {
 TEST(ItemJournal, AJournalThatDoesNotBelongOrIsDamagedIsKeptAsideAndReported) {
   struct Case {
     const char* name;
-    std::function<void(SimFileSystem&, const std::vector<std::uint8_t>& journal, std::size_t secondRecord)> spoil;
+    std::function<void(SimFileSystem&, const std::u16string& journal, std::size_t secondRecord)> spoil;
     std::u16string_view message;  // empty: nothing to tell
     std::vector<std::u16string> expected;
   };
   const std::vector<std::u16string> file{u"c", u"b", u"a"};
   const Case cases[] = {
       {"another file",
-       [](SimFileSystem& d, const std::vector<std::uint8_t>&, std::size_t) {
+       [](SimFileSystem& d, const std::u16string&, std::size_t) {
          const std::vector<ItemRecord> other{{u"restored", u"2025/12/31 23:59:59", u""}};
          d.PutFile(kPlainFile, PlainItemFileBytes(other, false));
        },
        msg::kJournalNotThisFile,
        {u"restored"}},
       {"a changed byte in the second record",
-       [](SimFileSystem& d, std::vector<std::uint8_t> bytes, std::size_t second) {
+       [](SimFileSystem& d, const std::u16string& path, std::size_t second) {
+         auto bytes = d.ReadFile(path);
          bytes[second + 12] ^= 0x20;
-         d.PutFile(kJournal, bytes);
+         d.PutFile(path, bytes);
        },
        msg::kJournalDamaged,
        {u"x", u"c", u"b", u"a"}},
       {"a torn end",
-       [](SimFileSystem& d, std::vector<std::uint8_t> bytes, std::size_t) {
+       [](SimFileSystem& d, const std::u16string& path, std::size_t) {
+         auto bytes = d.ReadFile(path);
          bytes.resize(bytes.size() - 3);
-         d.PutFile(kJournal, bytes);
+         d.PutFile(path, bytes);
        },
        u"",
        {u"y", u"x", u"c", u"b", u"a"}},
@@ -396,19 +434,20 @@ TEST(ItemJournal, AJournalThatDoesNotBelongOrIsDamagedIsKeptAsideAndReported) {
       for (auto it = file.rbegin(); it != file.rend(); ++it) run.Copy(*it);
       run.history->FlashData();
       run.Copy(u"x");
-      second = run.Bytes(kJournal).size();
+      second = run.Bytes(NewestJournal(disk)).size();
       run.Copy(u"y");
       run.Copy(u"z");
     }
-    c.spoil(disk, disk.ReadFile(kJournal), second);
-    const auto found = disk.ReadFile(kJournal);
+    const std::u16string live = NewestJournal(disk);
+    c.spoil(disk, live, second);
+    const auto found = disk.ReadFile(live);
 
     ProgramRun next(disk);
     next.Start();
     std::vector<std::u16string> texts;
     for (const auto& item : next.State()) texts.push_back(std::get<0>(item));
     EXPECT_EQ(texts, c.expected);
-    const auto kept = FilesLike(disk, u"zlv_data.jnl.broken-");
+    const auto kept = FilesLike(disk, u".broken-");
     if (c.message.empty()) {
       EXPECT_EQ(next.Boxes(), 0u);
       EXPECT_TRUE(kept.empty());

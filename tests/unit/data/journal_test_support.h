@@ -189,9 +189,11 @@ class ProgramRun : public platform::ForwardingPlatform {
   // Runs the worker's jobs and then their completions, as the program's
   // message loop would.
   void FinishWrites() {
-    while (worker.RunNext()) {
-    }
-    sim.messages.ProcessPendingMessages();
+    do {
+      while (worker.RunNext()) {
+      }
+      sim.messages.ProcessPendingMessages();
+    } while (worker.Queued() > 0);
   }
   std::size_t Boxes() const { return sim.boxes.Shown().size(); }
 
