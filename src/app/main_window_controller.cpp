@@ -144,6 +144,12 @@ bool MainWindowController::RunStartupSteps() {
   if (FZelvarFreeFlg) return false;
   // Tooltips, watched windows (.\ww.xml), exclusion patterns (.\excl.xml),
   // formatting rules (.\frmt.xml): absent.
+  // A run that writes its history (at the end or now and then) keeps every
+  // accepted change in a journal, so a crash or a killed process loses none;
+  // a run that never writes it keeps the clips off the disk altogether.
+  if (services_.journalSeams != nullptr &&
+      (settings.ClipBoardSaveHist->BooleanValue || settings.ClipBoardHistSaveInterval->IntValue > 0))
+    services_.history->EnableJournal(*services_.journalSeams);
   services_.history->Init(false, std::u16string(kHistoryFolder));
   historyLoaded_ = true;
   services_.Note(u"init TClipBoardHistoryService");
@@ -229,7 +235,7 @@ void MainWindowController::OnAutoSaveTimer() {
   const Handler handler(*this);
   try {
     WriteLog(u"[I]", u"Hist_Flash", u"start");
-    FlashHistory();
+    SaveHistoryInBackground();
     // The automatic history backup (ClipBoardBackup): absent.
     WriteLog(u"[I]", u"Hist_Flash", u"end");
   } catch (const std::exception& e) {
@@ -302,12 +308,25 @@ void MainWindowController::WriteDataAtEnd(bool sessionQuery) {
   } else if (settings.ClipBoardSaveHist->BooleanValue) {
     // 7. (The automatic history backup: absent.)
     WriteAtEnd(platform_, tell, [&] { FlashHistory(); });
+  } else if (!sessionQuery) {
+    // Not saved at the end: the next start reads the file as the last
+    // periodic save left it, without this run's later changes.
+    Swallow([&] { history.DiscardUnsavedChanges(); });
   }
 }
 
 void MainWindowController::FlashHistory() {
   services_.Note(u"write history");
   services_.history->FlashData();
+}
+
+// The periodic save and "/bc": the list as it is now is written on the
+// worker, and the user-interface thread goes on at once. A failure is
+// reported by the history, once until a write succeeds, and the write is
+// tried again later; its journal keeps every change meanwhile.
+void MainWindowController::SaveHistoryInBackground() {
+  services_.Note(u"write history");
+  services_.history->SaveInBackground();
 }
 
 void MainWindowController::FinishShutDown() {
@@ -453,7 +472,7 @@ void MainWindowController::Restart() {
 void MainWindowController::ClearClipboard() { services_.clipboardUpdate->ClipBoardClear(); }
 
 void MainWindowController::SaveHistoryAndBackup() {
-  FlashHistory();
+  SaveHistoryInBackground();
   // The automatic history backup: absent.
 }
 

@@ -138,6 +138,7 @@ class MainWindowController final : public ICommandActions, public IHandlerDepth,
   void ZelvarFree();
   void WriteDataAtEnd(bool sessionQuery);
   void FlashHistory();
+  void SaveHistoryInBackground();
   void FinishShutDown();
   // Asks the window to close; commands are dropped from now on.
   void RequestClose();

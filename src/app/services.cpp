@@ -25,6 +25,7 @@ Services::Services(const ServiceEnvironment& environment, ServiceStepObserver ob
       libraries(environment.libraries),
       programFilePath(environment.programFilePath),
       programFolder(ExtractFileDir(environment.programFilePath)),
+      journalSeams(environment.journalSeams),
       observer_(std::move(observer)) {
   settings = std::make_unique<TSettingService>(platform, TSettingService::SettingFilePathFor(programFilePath));
   Note(u"create TSettingService");

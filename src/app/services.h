@@ -34,6 +34,7 @@ class THotKeyService;
 class TCryptionService;
 class TClipBoardHistoryService;
 class TClipBoardUpdateService;
+struct JournalSeams;
 
 // What the services need from outside.
 struct ServiceEnvironment {
@@ -45,6 +46,10 @@ struct ServiceEnvironment {
   // no hotkey service and no item can get a hotkey.
   IHotKeyRegistrar* hotKeyRegistrar = nullptr;
   IKeySender* keySender = nullptr;
+  // The cipher, the worker and the appending files the history's journal
+  // needs. Without them the history is written whole, on this thread, and
+  // keeps no journal.
+  const JournalSeams* journalSeams = nullptr;
 };
 
 // Start-up and shut-down report every creation, Init and release here, as a
@@ -88,6 +93,8 @@ class Services {
   platform::ILibraryLoader& libraries;
   const std::u16string programFilePath;
   const std::u16string programFolder;  // without the final "\"
+  // The history's journal seams; null when the program keeps no journal.
+  const JournalSeams* const journalSeams;
 
   std::unique_ptr<TSettingService> settings;                 // 1
   std::unique_ptr<TMigemoService> migemo;                    // 2

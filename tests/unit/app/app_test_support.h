@@ -17,9 +17,13 @@
 #include "base/text.h"
 #include "data/clip_test_support.h"
 #include "data/clipboard_history_service.h"
+#include "data/item_journal.h"
+#include "data/journal_test_support.h"
 #include "hotkeys/key_sender.h"
+#include "platform/sim/rewriting_append_files.h"
 #include "platform/sim/sim_library_loader.h"
 #include "platform/sim/sim_platform.h"
+#include "platform/sim/sim_worker.h"
 #include "settings/setting_service.h"
 #include "ui/password_input.h"
 
@@ -126,6 +130,18 @@ class RecordingKeySender final : public IKeySender {
   std::vector<std::string> events;
 };
 
+// What the history's journal needs, on the simulated platform: the real
+// cipher (with quick keys), a worker whose jobs run when the test says, and
+// appends through the simulated disk.
+struct SimJournalSeams {
+  explicit SimJournalSeams(platform::sim::SimPlatform& platform)
+      : worker(platform.messages), appendFiles(platform.files) {}
+  QuickKeys cipher;
+  platform::sim::SimWorker worker;
+  platform::sim::RewritingAppendFiles appendFiles;
+  JournalSeams seams{cipher, worker, appendFiles};
+};
+
 class SimApp {
  public:
   SimApp() {
@@ -152,7 +168,7 @@ class SimApp {
   void Create() {
     services =
         std::make_unique<Services>(ServiceEnvironment{platform, libraries, listeners, platform.shell.programFilePath,
-                                                      &hotKeys, &keys},
+                                                      &hotKeys, &keys, journal ? &journal->seams : nullptr},
                                    [this](std::u16string_view step) {
                                      steps.push_back(Utf16ToUtf8(step));
                                      if (onStep) onStep(steps.back());
@@ -167,6 +183,18 @@ class SimApp {
   bool Start() {
     if (!services) Create();
     return controller->Start();
+  }
+
+  // The history keeps a journal from the next Create on.
+  void KeepJournal() { journal = std::make_unique<SimJournalSeams>(platform); }
+
+  // The program has ended (its window is gone); the next Start is a new run
+  // on the same disk.
+  void ForgetRun() {
+    controller.reset();
+    services.reset();
+    view.destroyed = false;
+    steps.clear();
   }
 
   // Lets time pass while the message loop runs.
@@ -204,6 +232,7 @@ class SimApp {
   std::vector<std::string> steps;
   // Runs at each step, while it happens.
   std::function<void(const std::string&)> onStep;
+  std::unique_ptr<SimJournalSeams> journal;  // none: the history keeps no journal
   std::unique_ptr<Services> services;
   std::unique_ptr<MainWindowController> controller;
 };

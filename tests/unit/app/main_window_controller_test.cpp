@@ -339,6 +339,50 @@ TEST(MainWindowStartAndEnd, ShutDownWritesTheHistoryAsTheSettingsSay) {
   }
 }
 
+TEST(MainWindowStartAndEnd, ShutDownDuringABackgroundWriteWaitsForItThenWritesWhatIsNewer) {
+  SimApp app;
+  app.KeepJournal();
+  app.WriteSettings([](TSettingService& s) { s.ClipBoardHistSaveInterval->IntValue = 1; });
+  ASSERT_TRUE(app.Start());
+  app.Copy(u"A");
+  app.Copy(u"B");
+  app.controller->OnAutoSaveTimer();  // the list as it is now goes to the worker
+  ASSERT_EQ(app.journal->worker.Queued(), 1u);
+  app.Copy(u"C");                    // newer than that write
+  app.services->history->Delete(2);  // "A" goes, also newer
+  app.controller->ExitApp();
+  app.Pass(10);
+  ASSERT_EQ(CountOf(app.steps, "release TClipBoardHistoryService"), 1);
+  // Nothing of the earlier write is left to land on top of the last one.
+  EXPECT_EQ(app.journal->worker.Queued(), 0u);
+  EXPECT_EQ(app.journal->worker.Finished(), 0u);
+
+  app.ForgetRun();
+  ASSERT_TRUE(app.Start());
+  EXPECT_EQ(app.History(), (std::vector<std::u16string>{u"C", u"B"}));
+}
+
+TEST(MainWindowStartAndEnd, ARunThatNeverWritesItsHistoryKeepsNoJournal) {
+  struct Case {
+    bool saveHist;
+    int interval;
+    bool journal;
+  };
+  for (const Case c : {Case{true, 0, true}, Case{false, 5, true}, Case{false, 0, false}}) {
+    SCOPED_TRACE(std::to_string(c.saveHist) + " " + std::to_string(c.interval));
+    SimApp app;
+    app.KeepJournal();
+    app.WriteSettings([&](TSettingService& s) {
+      s.ClipBoardSaveHist->BooleanValue = c.saveHist;
+      s.ClipBoardHistSaveInterval->IntValue = c.interval;
+    });
+    ASSERT_TRUE(app.Start());
+    app.Copy(u"a password");
+    const auto journals = app.platform.files.List(app.platform.files.ExpandPath(u".\\ch"), u"*.jnl*");
+    EXPECT_EQ(journals && !journals->empty(), c.journal);
+  }
+}
+
 TEST(MainWindowStartAndEnd, SessionEndQueryOnlyWritesSoACancelledEndLeavesTheProgramWorking) {
   SimApp app;
   ASSERT_TRUE(app.Start());
