@@ -326,7 +326,9 @@ void MainWindowController::FlashHistory() {
 // tried again later; its journal keeps every change meanwhile.
 void MainWindowController::SaveHistoryInBackground() {
   services_.Note(u"write history");
-  services_.history->SaveInBackground();
+  // Even an unchanged list is written, as it always has been: the file may
+  // have been moved or removed since.
+  services_.history->SaveInBackground({}, true);
 }
 
 void MainWindowController::FinishShutDown() {

@@ -60,9 +60,9 @@ void TClipBoardHistoryService::Init(bool isOldData, std::u16string folder) {
 
 void TClipBoardHistoryService::FlashData() { WriteXmlData(FList, FFolderName, kDataName); }
 
-void TClipBoardHistoryService::SaveInBackground(std::function<void(bool written)> then) {
+void TClipBoardHistoryService::SaveInBackground(std::function<void(bool written)> then, bool evenUnchanged) {
   if (ItemJournal* journal = JournalOf(FList)) {
-    journal->WriteInBackground(std::move(then));
+    journal->WriteInBackground(std::move(then), evenUnchanged);
     return;
   }
   const bool written = WriteXmlData(FList, FFolderName, kDataName);

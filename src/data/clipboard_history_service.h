@@ -39,7 +39,8 @@ class TClipBoardHistoryService : public TMainDataService {
   // The auto-save, "/bc" and the journal's own compaction: a snapshot of the
   // list now (cheap: the texts are shared), the write on the worker, then
   // `then(written)` on this thread. Without a journal it writes at once.
-  void SaveInBackground(std::function<void(bool written)> then = {});
+  // Unless `evenUnchanged`, a list the file already holds is not written.
+  void SaveInBackground(std::function<void(bool written)> then = {}, bool evenUnchanged = false);
   // Waits for a write in progress and takes its result (the shut-down).
   void WaitForSave();
   // The protection of the data changed: the file is written in its new form

@@ -853,9 +853,11 @@ void ItemJournal::Finish(const std::shared_ptr<WriteState>& state) {
   // message box below runs a message loop.
   if (again_) {
     again_ = false;
+    const bool evenUnchanged = againEvenUnchanged_;
+    againEvenUnchanged_ = false;
     std::vector<std::function<void(bool)>> again = std::move(againThens_);
     againThens_.clear();
-    if (NeedsWrite()) {
+    if (evenUnchanged || NeedsWrite()) {
       StartBackground(std::move(again));
     } else {
       for (auto& t : again) t(true);
@@ -868,7 +870,7 @@ void ItemJournal::Finish(const std::shared_ptr<WriteState>& state) {
   }
 }
 
-void ItemJournal::WriteInBackground(std::function<void(bool written)> then) {
+void ItemJournal::WriteInBackground(std::function<void(bool written)> then, bool evenUnchanged) {
   std::vector<std::function<void(bool)>> thens;
   if (then) thens.push_back(std::move(then));
   if (!active_) {
@@ -877,10 +879,11 @@ void ItemJournal::WriteInBackground(std::function<void(bool written)> then) {
   }
   if (writing_) {
     again_ = true;
+    againEvenUnchanged_ = againEvenUnchanged_ || evenUnchanged;
     for (auto& t : thens) againThens_.push_back(std::move(t));
     return;
   }
-  if (!NeedsWrite()) {
+  if (!evenUnchanged && !NeedsWrite()) {
     for (auto& t : thens) t(true);
     return;
   }
@@ -908,7 +911,8 @@ void ItemJournal::WaitForWrite() { seams_.worker.Drain(); }
 bool ItemJournal::WriteNow() {
   WaitForWrite();
   if (!active_) return false;
-  if (!NeedsWrite()) return true;
+  // Written even when the file should hold the list already: the user may
+  // have moved or removed it meanwhile, and this write is the last chance.
   std::shared_ptr<WriteState> state = PrepareWrite(true);
   if (!state) return false;
   WriteItemFile(*state);

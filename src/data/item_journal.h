@@ -122,12 +122,11 @@ class ItemJournal final : public IListChangeSink {
   // Takes a snapshot now and writes it off the user-interface thread; then,
   // on this thread, `then(written)`. A write already running is followed by
   // one more. Nothing to write (no change since the last write): `then(true)`
-  // at once.
-  void WriteInBackground(std::function<void(bool written)> then = {});
+  // at once, unless `evenUnchanged` (a save the user asked for writes).
+  void WriteInBackground(std::function<void(bool written)> then = {}, bool evenUnchanged = false);
   // Waits for a write in progress and takes its result (the shut-down).
   void WaitForWrite();
-  // Writes now, on this thread, when anything is newer than the item file
-  // (after waiting for a write in progress). False when the store may not be
+  // Writes now, on this thread, after waiting for a write in progress. False when the store may not be
   // written this run. Throws ZelvarError when the write fails.
   bool WriteNow();
   // The protection changed: the item file is written in its new form and a
@@ -245,6 +244,7 @@ class ItemJournal final : public IListChangeSink {
   bool writing_ = false;
   std::vector<std::function<void(bool)>> thens_;
   bool again_ = false;
+  bool againEvenUnchanged_ = false;
   std::vector<std::function<void(bool)>> againThens_;
   bool lastWriteFailed_ = false;
   bool failureReported_ = false;

@@ -336,10 +336,12 @@ TEST_P(ItemJournalTest, TheShutDownWaitsForTheWriteInProgressThenWritesWhatIsNew
   history.FlashData();
   EXPECT_EQ(history.Journal()->RecordsSinceWrite(), 0u);
   EXPECT_EQ(Restart(disk, protection), run.State());
-  // Nothing newer: nothing written.
-  const auto written2 = disk.Count(SimFileSystem::Op::Write);
+  // Nothing newer, but the file has gone meanwhile: the shut-down still writes it.
+  const std::u16string_view file = protection.encrypted ? kEncryptedFile : kPlainFile;
+  disk.DeleteFile(file);
   history.FlashData();
-  EXPECT_EQ(disk.Count(SimFileSystem::Op::Write), written2);
+  EXPECT_TRUE(disk.FileExists(file));
+  EXPECT_EQ(Restart(disk, protection), run.State());
 }
 
 INSTANTIATE_TEST_SUITE_P(Protections, ItemJournalTest,
