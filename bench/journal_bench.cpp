@@ -250,6 +250,10 @@ void BM_AutoSave(benchmark::State& state) {
     program.history.Insert(0, ItemText(++g_clip));  // something to write
     state.ResumeTiming();
     time(kSnapshot, [&] { program.history.SaveInBackground(); });
+    // The worker's two jobs (the item file, then the switch to the next
+    // journal), each followed by its completion on the user-interface thread.
+    time(kWorker, [&] { program.simWorker.RunNext(); });
+    time(kCompletion, [&] { program.platform.sim.messages.ProcessPendingMessages(); });
     time(kWorker, [&] { program.simWorker.RunNext(); });
     time(kCompletion, [&] { program.platform.sim.messages.ProcessPendingMessages(); });
   }

@@ -88,10 +88,20 @@ struct DerivedKeys {
   }
 };
 
+// The identity of the item file, taken on the worker while the
+// user-interface thread reads the same file; it holds when the file is
+// still the one it was taken of.
+struct EarlyIdentity {
+  std::u16string path;
+  std::optional<std::int64_t> time;  // its last write; nullopt: no file
+  std::optional<journal::StoreIdentity> identity;
+};
+
 struct ItemJournal::OpenState {
   bool readFailed = false;
   std::optional<std::vector<std::uint8_t>> files[2];  // the two journal files
   std::shared_ptr<DerivedKeys> derived;
+  std::shared_ptr<EarlyIdentity> early;
   // What Open found.
   bool usable = false;
   journal::StoreIdentity current;
@@ -361,6 +371,28 @@ void ItemJournal::BeginOpen() {
     derived->entries.push_back({RandomArray<journal::kSaltSize>(seams_.cipher), kIterations, current.secret.bytes, {}});
   }
   o.derived = derived;
+
+  // The item file's identity costs a read and a check of all its bytes:
+  // taken on the worker meanwhile, it adds nothing to the start.
+  auto early = std::make_shared<EarlyIdentity>();
+  early->path = StoreFilePath();
+  o.early = early;
+  platform::IFileSystem* files = &platform_.Files();
+  seams_.worker.Post(
+      [early, files] {
+        try {
+          const std::optional<std::int64_t> before = files->LastWriteTime(early->path);
+          if (!before) return;  // no file, or the time is unknown: taken at Open
+          const std::vector<std::uint8_t> bytes = files->ReadFile(early->path);
+          if (files->LastWriteTime(early->path) != before) return;
+          early->identity = journal::IdentityOf(bytes);
+          early->time = before;
+        } catch (const std::exception&) {
+          // Taken again at Open, with its retries and its message.
+        }
+      },
+      {});
+
   if (derived->entries.empty()) return;
   platform::IAuthenticatedCipher* cipher = &seams_.cipher;
   seams_.worker.Post(
@@ -383,7 +415,18 @@ std::vector<std::vector<RecordedChange>> ItemJournal::Open() {
   seams_.worker.Drain();
   active_ = false;
   if (itemFiles_.WritesBlocked(folder_, name_)) return {};  // the store is not written this run either
-  const std::optional<journal::StoreIdentity> current = o.readFailed ? std::nullopt : StoreFileIdentity();
+  std::optional<journal::StoreIdentity> current;
+  if (!o.readFailed) {
+    // The read may have replaced the file (a newer ".tmp" taken over) or set
+    // it aside: the early identity holds only for the same file, unchanged.
+    const EarlyIdentity* early = o.early.get();
+    if (early != nullptr && early->identity && early->path == StoreFilePath() &&
+        platform_.Files().LastWriteTime(early->path) == early->time) {
+      current = early->identity;
+    } else {
+      current = StoreFileIdentity();
+    }
+  }
   if (!current) {
     // Nothing of it may be replaced or lost: neither the journal nor the
     // store is written this run.
@@ -475,7 +518,7 @@ std::vector<std::vector<RecordedChange>> ItemJournal::Open() {
   bool continued = false;
   const int other = 1 - o.used;
   if (headers[other] && headers[other]->id == header.id && headers[other]->mode == header.mode) {
-    journal::ParsedJournal more = journal::ParseRecords(*o.files[other], *headers[other], *o.lineage->codec);
+    journal::ParsedJournal more = journal::ParseRecords(*o.files[other], *headers[other], *o.lineage->codec, nextSeq);
     for (journal::ParsedJournal::Record& r : more.records) {
       if (r.seq < nextSeq) continue;
       if (r.seq > nextSeq) break;

@@ -291,7 +291,8 @@ std::optional<std::vector<std::uint8_t>> RecordCodec::Unframe(std::uint64_t seq,
   return cipher_->Open(key_, body.first(platform::kAeadNonceSize), body.subspan(platform::kAeadNonceSize), associated);
 }
 
-ParsedJournal ParseRecords(std::span<const std::uint8_t> file, const Header& header, const RecordCodec& codec) {
+ParsedJournal ParseRecords(std::span<const std::uint8_t> file, const Header& header, const RecordCodec& codec,
+                           std::uint64_t from) {
   ParsedJournal parsed;
   const std::size_t check = header.mode == Mode::Plain ? kCheckSize : 0;
   std::size_t at = std::min(kHeaderSize, file.size());
@@ -308,6 +309,12 @@ ParsedJournal ParseRecords(std::span<const std::uint8_t> file, const Header& hea
       const std::uint32_t length = r.U32();
       lengthRead = r.U32() == ~length;
       if (lengthRead) total = kLengthSize + length + check;
+    }
+    if (lengthRead && total <= rest.size() && seq < from) {
+      // Not wanted: passed over by its frame, without opening it.
+      at += total;
+      ++seq;
+      continue;
     }
     if (lengthRead && total <= rest.size()) {
       const std::span<const std::uint8_t> record = rest.first(total);

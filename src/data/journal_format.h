@@ -138,6 +138,9 @@ struct ParsedJournal {
 };
 
 // The records after the header. Never fails: what does not read is the tail.
-ParsedJournal ParseRecords(std::span<const std::uint8_t> file, const Header& header, const RecordCodec& codec);
+// Records before sequence number `from` are passed over by their frames,
+// unopened and left out.
+ParsedJournal ParseRecords(std::span<const std::uint8_t> file, const Header& header, const RecordCodec& codec,
+                           std::uint64_t from = 0);
 
 }  // namespace zelvar::journal

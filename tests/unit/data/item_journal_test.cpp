@@ -467,3 +467,58 @@ TEST(ItemJournal, AJournalThatDoesNotBelongOrIsDamagedIsKeptAsideAndReported) {
 
 }  // namespace
 }  // namespace zelvar
+
+namespace zelvar {
+namespace {
+
+// A worker with a core of its own that is always free: each job runs the
+// moment it is posted, before the user-interface thread goes on.
+class EagerWorker final : public platform::IWorker {
+ public:
+  explicit EagerWorker(platform::sim::SimMessagePump& messages) : messages_(messages) {}
+  void Post(std::function<void()> job, std::function<void()> done) override {
+    job();
+    if (done) messages_.Post(std::move(done));
+  }
+  void Drain() override { messages_.ProcessPendingMessages(); }
+
+ private:
+  platform::sim::SimMessagePump& messages_;
+};
+
+// The identity of the item file is taken on the worker while the start reads
+// the file; the read may then replace the file by a newer ".tmp" that an
+// interrupted write left. The journal belongs to that newer file and must be
+// replayed on top of it, not kept aside as belonging to the older one.
+TEST(ItemJournal, AFileReplacedWhileTheStartReadsItIsTheOneTheJournalIsCheckedAgainst) {
+  SimFileSystem disk;
+  {
+    ProgramRun run(disk);
+    auto& history = run.Start();
+    run.Copy(u"one");
+    history.FlashData();
+    run.Copy(u"two");  // in the journal, on top of the file holding "one"
+  }
+  const std::vector<std::uint8_t> newer = disk.ReadFile(kPlainFile);
+  disk.WriteFile(kPlainFile, PlainItemFileBytes(std::span<const ItemRecord>{}, false));
+  disk.WriteFile(u"C:\\Zelvar\\ch\\zlv_data.tmp", newer);
+  disk.SetLastWriteTime(kPlainFile, 100);
+  disk.SetLastWriteTime(u"C:\\Zelvar\\ch\\zlv_data.tmp", 200);
+
+  ProgramRun next(disk);
+  EagerWorker eager(next.sim.messages);
+  const JournalSeams seams{next.cipher, eager, next.appendFiles};
+  next.history = std::make_unique<TClipBoardHistoryService>(next, next.settings, next.hotKeys, nullptr, next.writer);
+  next.history->SetCryptionService(next.cryption);
+  next.history->EnableJournal(seams);
+  next.history->Init(false, u".\\ch\\");
+
+  ASSERT_EQ(next.history->Count(), 2);
+  EXPECT_EQ(next.history->GetItem(0)->fullData(), u"two");
+  EXPECT_EQ(next.history->GetItem(1)->fullData(), u"one");
+  EXPECT_EQ(next.Boxes(), 0u);
+  EXPECT_TRUE(FilesLike(disk, u".broken-").empty());
+}
+
+}  // namespace
+}  // namespace zelvar
