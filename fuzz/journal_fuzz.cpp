@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   header.base = journal::IdentityOf(file);
   std::vector<std::uint8_t> bytes = journal::EncodeHeader(header);
   bytes.insert(bytes.end(), rest.begin(), rest.end());
-  disk.PutFile(u".\\ch\\zlv_data.jnl", bytes);
+  disk.PutFile(u".\\ch\\zlv_data.jnl.1", bytes);
   const journal::ParsedJournal parsed = journal::ParseRecords(bytes, header, codec);
 
   const std::vector<ItemRecord> first = Start(disk, true);
@@ -147,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (parsed.tail == journal::Tail::Damaged) {
     bool kept = false;
     for (const auto& name : disk.AllFiles())
-      if (name.find(u".jnl.broken-") != std::u16string::npos) kept = kept || disk.ReadFile(name) == bytes;
+      if (name.find(u".jnl.1.broken-") != std::u16string::npos) kept = kept || disk.ReadFile(name) == bytes;
     Check(kept);
   }
   Check(Start(disk, false) == first);
