@@ -15,7 +15,7 @@ import threading
 import pytest
 
 from actions import STORE_TIMEOUT, HistoryFile, copy_from_x, second_start
-from harness import Zelvar, wait_until
+from harness import EXIT_TIMEOUT, MAIN_WINDOW_CLASS, Zelvar, wait_until
 from program_files import (IMMEDIATE, MSG_SAVE_HISTORY, journalled_steps, read_history, read_plain_history,
                            write_settings)
 
@@ -35,6 +35,10 @@ CLEAR_CYCLE = KILLS // 2
 
 
 def start_ready(zelvar: Zelvar, suffix: str) -> None:
+    # The Wine server ends a killed copy a moment after its process is gone:
+    # until its window has gone, a new start would take it for a running copy.
+    wait_until(lambda: not zelvar.session.windows_of_class(MAIN_WINDOW_CLASS), EXIT_TIMEOUT,
+               "the killed copy's window to go")
     zelvar.start()
     zelvar.main_window()
     HistoryFile(zelvar, suffix).wait_running()
