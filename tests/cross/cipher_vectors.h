@@ -4,8 +4,8 @@
 // implementations must give exactly these bytes.
 //
 // Published vectors: PBKDF2-HMAC-SHA-256 from RFC 7914 (section 11, the first
-// vector); AES-256-GCM test cases 13, 14 and 16 of McGrew and Viega's GCM
-// specification. The program's own forms (a UTF-16 LE passphrase with a
+// vector); AES-256-GCM test cases 13, 14 and 16 of McGrew and Viega's paper
+// that defines GCM. The program's own forms (a UTF-16 LE passphrase with a
 // 16-byte salt; a sealed record-shaped text with associated data) were
 // computed with Python's hashlib and cryptography packages.
 
