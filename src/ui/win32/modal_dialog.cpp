@@ -217,7 +217,11 @@ void ModalDialog::OnOk() { End(IDOK); }
 
 void ModalDialog::OnCancel() { End(IDCANCEL); }
 
-bool ModalDialog::HasOkAction() const { return window_ != nullptr && ::GetDlgItem(window_, IDOK) != nullptr; }
+bool ModalDialog::HasOkAction() const {
+  const HWND ok = window_ != nullptr ? ::GetDlgItem(window_, IDOK) : nullptr;
+  // A disabled OK button cannot be pressed, by a click or by Enter.
+  return ok != nullptr && ::IsWindowEnabled(ok) != FALSE;
+}
 
 void ModalDialog::End(INT_PTR result) {
   if (window_ != nullptr) ::EndDialog(window_, result);

@@ -75,7 +75,8 @@ class ModalDialog {
   // Any message, before the routing above; true when handled, with the
   // dialog procedure's answer in `result`.
   virtual bool OnMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/, INT_PTR& /*result*/) { return false; }
-  // Whether Enter in an edit box presses OK: by default, when the template has an IDOK control.
+  // Whether OK can be pressed (by Enter in an edit box too): by default, when
+  // the template has an IDOK button and it is enabled.
   virtual bool HasOkAction() const;
 
   // Ends the dialog; Run returns `result`.

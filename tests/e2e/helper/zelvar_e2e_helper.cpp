@@ -70,7 +70,8 @@
 //                                      full path) shows a dialog (class #32770) with that
 //                                      caption; prints its handle
 //   dialog-controls <dialog>           one JSON object a line per control, in tab order: id,
-//                                      class, text, enabled, visible; checked (check boxes and
+//                                      class, text, enabled, visible, rect (on the screen: x, y,
+//                                      width, height); checked (check boxes and
 //                                      radio buttons: 0, 1, 2 for indeterminate; else null);
 //                                      selected (the first selected row, -1 for none),
 //                                      selected_rows and rows (their texts; a list view's row
@@ -1349,10 +1350,14 @@ bool ListDialogControls(HWND dialog, DWORD timeout, Output& out) {
       return false;
     }
     const Kind kind = KindOf(control);
+    RECT r{};
+    GetWindowRect(control, &r);
     std::string line = "{\"id\": " + std::to_string(GetDlgCtrlID(control)) +
                        ", \"class\": " + JsonString(ClassOf(control)) + ", \"text\": " + JsonString(*text) +
                        ", \"enabled\": " + (IsWindowEnabled(control) ? "true" : "false") +
-                       ", \"visible\": " + (IsWindowVisible(control) ? "true" : "false");
+                       ", \"visible\": " + (IsWindowVisible(control) ? "true" : "false") + ", \"rect\": [" +
+                       std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right - r.left) +
+                       ", " + std::to_string(r.bottom - r.top) + "]";
     if (kind == Kind::CheckBox || kind == Kind::Radio) {
       const auto checked = Send(control, BM_GETCHECK, 0, 0, timeout);
       if (!checked) {
