@@ -18,8 +18,8 @@
 //  8. The services are created (Services).
 //  9. The main window is created and the message loop runs until it closes.
 // 10. The mutex is released, log "App End".
-// An error that escapes steps 4 to 9 releases the mutex and ends the process
-// without the last log line.
+// An error that escapes anything from the mutex to the end of the message
+// loop releases the mutex and ends the process without the last log line.
 
 #include <span>
 #include <string>
@@ -29,8 +29,8 @@
 
 namespace zelvar {
 
-// Step 9 on the real system: creates the main window, runs its start-up and
-// the message loop, and returns the process's exit code.
+// The main window's part on the real system: creates the main window, runs
+// its start-up and the message loop, and returns the process's exit code.
 class IApplicationRun {
  public:
   virtual ~IApplicationRun() = default;
