@@ -27,6 +27,13 @@ class IClipBoardTextWriter {
   virtual void AsText(std::u16string_view text, const ClipBoardUpdateCtrls& ctrls) = 0;
 };
 
+// A clipboard that takes nothing: the text is dropped (a store used without
+// the pipeline behind it).
+class NoClipboardWriter final : public IClipBoardTextWriter {
+ public:
+  void AsText(std::u16string_view /*text*/, const ClipBoardUpdateCtrls& /*ctrls*/) override {}
+};
+
 // Where the main window's clip-changed message goes (the update pipeline).
 class IClipChangeHandler {
  public:

@@ -149,7 +149,7 @@ class NoSnippets final : public ISnippetScreenList {
   std::u16string GroupName(int) override { return {}; }
 
  private:
-  const ItemRefs none_;
+  ItemRefs none_;
 };
 
 class NoFifoLifoQueue final : public IFifoLifoScreenList {
@@ -168,7 +168,7 @@ class NoFifoLifoQueue final : public IFifoLifoScreenList {
   void SetInputDataMax(int) override {}
 
  private:
-  const ItemRefs none_;
+  ItemRefs none_;
 };
 
 class NoTooltips final : public IMainScreenTooltips {
