@@ -9,6 +9,7 @@
 #include "app/process_entry.h"
 #include "app/services.h"
 #include "common/message_boxes.h"
+#include "data/clipboard_history_service.h"
 #include "platform/win32/callback_guard.h"
 #include "platform/win32/clipboard_listener.h"
 #include "platform/win32/handles.h"
@@ -54,11 +55,12 @@ class Win32MainScreenHost final : public zelvar::IMainScreenHost {
   ~Win32MainScreenHost() override { DestroyMainScreen(); }
 
   zelvar::MainScreenPresenter& CreateMainScreen(zelvar::Services& services) override {
-    auto& settings = *services.settings;
+    auto& settings = services.registry.Get<zelvar::TSettingService>();
     view_ = std::make_unique<zelvar::ui::win32::MainScreenView>(instance_, window_.Window(),
                                                                 zelvar::MainScreenRowCount(settings));
-    presenter_ = std::make_unique<zelvar::MainScreenPresenter>(services.platform, settings, *services.history, *view_,
-                                                               view_->Measurer());
+    presenter_ = std::make_unique<zelvar::MainScreenPresenter>(
+        services.platform, settings, services.registry.Get<zelvar::TClipBoardHistoryService>(), services.runState,
+        *view_, view_->Measurer());
     // A choice pastes into the window the user was working in.
     paste_ = std::make_unique<zelvar::TAutoPaste>(settings, pasteSystem_, keys_, *view_, presenter_->MutableState(),
                                                   FromHwnd(window_.Window()), FromHwnd(applicationWindow_));
@@ -96,8 +98,9 @@ class Win32ApplicationRun final : public zelvar::IApplicationRun {
   zelvar::platform::WindowHandle ApplicationWindow() override { return FromHwnd(application_.Handle()); }
 
   int Run(zelvar::Services& services) override {
-    zelvar::ui::win32::MainWindow window(instance_, application_.Handle(),
-                                         services.settings->MainScreenShadow->BooleanValue);
+    zelvar::ui::win32::MainWindow window(
+        instance_, application_.Handle(),
+        services.registry.Get<zelvar::TSettingService>().MainScreenShadow->BooleanValue);
     // At start-up there is no window to own the password dialog.
     zelvar::ui::win32::Win32PasswordPrompt passwordPrompt;
     Win32MainScreenHost screenHost(instance_, window, application_.Handle(), keys_);

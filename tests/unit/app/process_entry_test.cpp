@@ -23,7 +23,7 @@ using platform::sim::SimPlatform;
 
 const std::u16string kMutex(kInstanceMutexName);
 
-// Step 10 as the test sees it: what the process looked like when the main
+// The main window's run as the test sees it: what the process looked like when the main
 // window would have been created.
 class RecordingRun : public IApplicationRun {
  public:
