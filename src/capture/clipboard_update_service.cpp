@@ -159,11 +159,11 @@ void TClipBoardUpdateService::OnChange(bool isStop, std::u16string autoTextForma
 void TClipBoardUpdateService::HandleChange(const ChangeCtrls& ctrls, bool isStop,
                                            const std::u16string& autoTextFormattingId,
                                            const std::function<void()>& afterProc) {
-  // 2. Let a burst of writes by the copying program settle.
+  // Let a burst of writes by the copying program settle.
   const int delay = settings_.ClipBoardStoreDelay->IntValue;
   if (delay > 0) WaitWithMessages(platform_, static_cast<std::uint32_t>(delay));
 
-  // 3.-6.
+  // The tray tip, then the changes the program asked to be ignored, and a stopped monitor.
   with_.tray->SeTToolTipsClipBoard(isStop, autoTextFormattingId);
   if (ctrls.ignore) return;
   if (ctrls.ignoreAndFlash) {
@@ -176,11 +176,11 @@ void TClipBoardUpdateService::HandleChange(const ChangeCtrls& ctrls, bool isStop
     return;
   }
 
-  // 7. Only text and file lists are kept.
+  // Only text and file lists are kept.
   auto& clipboard = platform_.Clipboard();
   if (!clipboard.HasText() && !clipboard.HasFileList()) return;
 
-  // 8. Brief-update filter; the unsigned difference stays right across the tick counter's wrap-around.
+  // Brief-update filter; the unsigned difference stays right across the tick counter's wrap-around.
   if (!ctrls.shortTimeIgnoreDisabled) {
     const std::uint32_t now = platform_.Clock().TickCount();
     const auto brief = static_cast<std::uint32_t>(std::max(0, settings_.IgnoreBriefClipBoardUpd->IntValue));
@@ -188,23 +188,23 @@ void TClipBoardUpdateService::HandleChange(const ChangeCtrls& ctrls, bool isStop
     FClipBoardUpdateTime = now;
   }
 
-  // 9. Recording conditions.
+  // Recording conditions.
   if (!with_.windowWatch->CheckWindow()) return;
   if (with_.dialogs->IsShowingDialog()) return;
   if (!CanHistoryUpdate) return;
 
-  // 10.-11.
+  // Messages that waited meanwhile run first; then the content is read, with retries.
   platform_.Messages().ProcessPendingMessages();
   auto content = ReadContent();
   if (!content) return;
   std::u16string& text = content->text;
 
-  // 12.-13.
+  // The size limit and the exclusion patterns.
   const auto maxBytes = static_cast<std::size_t>(std::max(0, settings_.ClipBoardHistDataSize->IntValue)) * 1024;
   if (!FitsInCodePage932(platform_.CodePage(), text, maxBytes)) return;
   if (with_.excludeText->CheckExclusion(text)) return;
 
-  // 14. Automatic formatting: the formatted text comes back as a change of its
+  // Automatic formatting: the formatted text comes back as a change of its
   // own and is stored then; the unformatted one never is.
   if (!ctrls.autoFormattingDisabled && content->fromText && !autoTextFormattingId.empty()) {
     const int index = with_.textFormatting->GetIndexById(autoTextFormattingId);
@@ -216,7 +216,7 @@ void TClipBoardUpdateService::HandleChange(const ChangeCtrls& ctrls, bool isStop
     }
   }
 
-  // 15.-16.
+  // Into the paste queue while its mode is on, else at the top of the history.
   const std::size_t length = text.size();
   const bool stored =
       with_.fifoLifo->isFifoLifoOn() ? with_.fifoLifo->AddData(text) : history_->Insert(0, std::move(text));
