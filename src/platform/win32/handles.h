@@ -184,7 +184,9 @@ void EnsureWindowClass(const wchar_t* name, UINT style = 0, HCURSOR cursor = nul
 // window goes (destroyed here, with its parent, by the system): never a handle
 // of a window that is gone, never a window left behind. Destroyed, it first
 // stops the handler's messages (a handler is usually the object the owner is a
-// member of, partly destroyed by then), then destroys the window.
+// member of, partly destroyed by then), then destroys the window. What a
+// handler throws once the window exists stops at the procedure's edge and is
+// shown (callback_guard.h); the system gets 0.
 class OwnedWindow {
  public:
   OwnedWindow() noexcept = default;
