@@ -9,18 +9,6 @@ namespace {
 
 constexpr wchar_t kOwnerClass[] = L"ZelvarClipboardOwner";
 
-void RegisterOwnerClass() {
-  static const bool registered = [] {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = ::DefWindowProcW;
-    windowClass.hInstance = ::GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = kOwnerClass;
-    return ::RegisterClassExW(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-  }();
-  if (!registered) ThrowSystemError(ERROR_CANNOT_FIND_WND_CLASS);
-}
-
 // Opens the clipboard or throws ClipboardBusyError with the system's reason.
 class OpenedClipboard {
  public:
@@ -41,12 +29,10 @@ class OpenedClipboard {
 
 HWND Win32Clipboard::OwnerWindow() {
   if (!owner_) {
-    RegisterOwnerClass();
+    EnsureWindowClass(kOwnerClass);
     // A message-only window: invisible, never enumerated, and enough for the
-    // clipboard to know who changed it.
-    owner_.reset(::CreateWindowExW(0, kOwnerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                   ::GetModuleHandleW(nullptr), nullptr));
-    if (!owner_) ThrowLastError();
+    // clipboard to know who changed it. Its messages are the system's defaults.
+    owner_.Create({.className = kOwnerClass, .parent = HWND_MESSAGE}, nullptr);
   }
   return owner_.get();
 }

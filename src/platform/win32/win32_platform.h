@@ -79,7 +79,7 @@ class Win32Clipboard final : public IClipboard {
   HWND OwnerWindow();
 
  private:
-  UniqueWindow owner_;
+  OwnedWindow owner_;
 };
 
 class Win32Windows final : public IWindows {
