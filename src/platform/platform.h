@@ -137,9 +137,10 @@ class IClipboard {
   // Whether the program that put the content there asks that it be kept in
   // no history (a password manager does): the registered format
   // "ExcludeClipboardContentFromMonitorProcessing" or "Clipboard Viewer
-  // Ignore" is there, or "CanIncludeInClipboardHistory" is there and holds
-  // anything but a DWORD other than 0. Throws ClipboardBusyError when that
-  // DWORD cannot be read because another program holds the clipboard.
+  // Ignore" is there, or "CanIncludeInClipboardHistory" is there and its
+  // DWORD is 0 (1 allows keeping it; a value too short to read counts as 0).
+  // Throws ClipboardBusyError when that value cannot be read because another
+  // program holds the clipboard.
   virtual bool HasPrivateMark() = 0;
 };
 
