@@ -26,6 +26,22 @@ constexpr std::array kConsumedCtrls{TypeClipBoardUpdateCtrl::Ignore, TypeClipBoa
                                     TypeClipBoardUpdateCtrl::ShortTimeIgnoreDisabled,
                                     TypeClipBoardUpdateCtrl::AutoTextFormattingDisabled};
 
+// Whether the copying program asked that its content be kept in no history.
+// The mark's value is data on the clipboard, read with the retries of every
+// read; a clipboard that stays held counts as marked, as a failed read of the
+// content itself would drop the change too.
+bool MarkedPrivate(platform::Platform& platform) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      return platform.Clipboard().HasPrivateMark();
+    } catch (const platform::PlatformError&) {
+      if (attempt >= kReadAttempts) return true;
+      platform.Messages().ProcessPendingMessages();
+      platform.Clock().Sleep(kRetryIntervalMs);
+    }
+  }
+}
+
 // Case-insensitive order of paths, as the file manager lists them.
 bool PathLess(const std::u16string& a, const std::u16string& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
@@ -192,6 +208,8 @@ void TClipBoardUpdateService::HandleChange(const ChangeCtrls& ctrls, bool isStop
   if (!with_.windowWatch->CheckWindow()) return;
   if (with_.dialogs->IsShowingDialog()) return;
   if (!CanHistoryUpdate) return;
+  // A password manager marks what it copies: it is not read, kept or shown.
+  if (settings_.IgnorePrivateClipBoardData->BooleanValue && MarkedPrivate(platform_)) return;
 
   // Messages that waited meanwhile run first; then the content is read, with retries.
   platform_.Messages().ProcessPendingMessages();

@@ -113,6 +113,13 @@ inline constexpr std::u16string_view kItemFileKeyUnknown =
 inline constexpr std::u16string_view kItemFileStillUnreadable =
     u"読み込めなかったデータファイルを別の名前で残せないため、保存を取りやめました。\r\n";
 
+// List files (exclusion patterns, watched windows, ...): a save refused.
+// Followed by the file's full path.
+inline constexpr std::u16string_view kListFileReadOnly =
+    u"このファイルは起動時に読み取れなかったため、上書きしないよう、この実行中は変更を保存しません。\r\n";
+inline constexpr std::u16string_view kListFileNoFolder =
+    u"フォルダを作成できないため、変更を保存できませんでした。\r\n";
+
 // Main screen: tab captions and page captions (menu form with its accelerator
 // key, and the info line's form).
 inline constexpr std::u16string_view kMainScreenClipBoardTab = u"クリップボード";

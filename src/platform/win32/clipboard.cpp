@@ -77,6 +77,29 @@ std::optional<std::vector<std::u16string>> Win32Clipboard::GetFileList() {
   return paths;
 }
 
+bool Win32Clipboard::HasPrivateMark() {
+  // Registered formats: the system gives every program the same number for a
+  // name, so a format of that name is there whoever put it. A name it cannot
+  // register (0) cannot be on the clipboard either.
+  auto offered = [](const wchar_t* name) {
+    const UINT format = ::RegisterClipboardFormatW(name);
+    return format != 0 && ::IsClipboardFormatAvailable(format);
+  };
+  if (offered(L"ExcludeClipboardContentFromMonitorProcessing") || offered(L"Clipboard Viewer Ignore")) return true;
+  const UINT keep = ::RegisterClipboardFormatW(L"CanIncludeInClipboardHistory");
+  if (keep == 0 || !::IsClipboardFormatAvailable(keep)) return false;
+  const OpenedClipboard open(OwnerWindow());
+  const HANDLE data = ::GetClipboardData(keep);
+  // The source spoke about keeping its content: a value that cannot be read
+  // is taken as the careful answer.
+  if (data == nullptr || ::GlobalSize(data) < sizeof(DWORD)) return true;
+  const GlobalLockGuard<const unsigned char> lock(data);
+  if (lock.data() == nullptr) return true;
+  DWORD value = 0;
+  std::memcpy(&value, lock.data(), sizeof(value));
+  return value == 0;
+}
+
 void Win32Clipboard::SetText(std::u16string_view text) {
   UniqueGlobalMemory memory(::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t)));
   if (!memory) ThrowLastError();
