@@ -28,8 +28,8 @@
 #include "ui/win32/main_screen_view.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/password_input_view.h"
-#include "ui/win32/program_dialogs.h"
 #include "ui/win32/paste_system_win32.h"
+#include "ui/win32/program_dialogs.h"
 
 namespace {
 

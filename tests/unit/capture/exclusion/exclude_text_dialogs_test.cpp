@@ -172,7 +172,7 @@ TEST_F(ExcludeTextDialogsTest, TheGridShowsEachPatternOnOneLineAndTheButtonsFoll
   EXPECT_EQ(view.Enabled(), (std::vector<bool>{false, false, false, false}));
 
   service.Insert(-1, u"", u"パスワード", u"^pw:");
-  service.Insert(-1, u"", u"", u"^\\s+$");                 // no memo: the pattern itself
+  service.Insert(-1, u"", u"", u"^\\s+$");                     // no memo: the pattern itself
   service.Insert(-1, u"", u"一行目\r\n二行目 & tab\t", u"x");  // shown on one line
   list.Shown(view);
   EXPECT_EQ(view.Texts(), (Strings{u"パスワード", u"^\\s+$", u"一行目\\n二行目 & tab  "})) << Show(view.Texts()[2]);
