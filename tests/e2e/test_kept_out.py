@@ -79,7 +79,8 @@ def test_a_pattern_made_in_the_dialog_keeps_matching_copies_out_and_ok_deletes_m
         zelvar, wine, program_dir, tmp_path):
     history = start_plain(zelvar, program_dir, ["pw:1111", "残す履歴", "pw:2222 の後ろ"])
     excl = program_dir / "excl.xml"
-    assert read_utf16(excl) == '<?xml version="1.0" encoding="UTF-16"?>\r\n<root>\r\n</root>'
+    # The empty list, every line ended by CR LF.
+    assert read_utf16(excl) == '<?xml version="1.0" encoding="UTF-16"?>\r\n<root>\r\n</root>\r\n'
 
     listing = open_by_command(zelvar, "/ex", EXCLUDE_LIST_TITLE)
     grid = listing.control(SG_EXCLUDE_TEXT)

@@ -51,8 +51,9 @@ TFrm_WindowWatchWindowList::TFrm_WindowWatchWindowList(platform::Platform& platf
 }
 
 void TFrm_WindowWatchWindowList::Shown(IWindowWatchWindowListView& view) {
-  selected_ = 0;
   Sort(WindowColumn::ClassName);
+  // Opened with the first row of the sorted grid selected.
+  selected_ = 0;
   ShowGrid(view);
 }
 
