@@ -29,6 +29,7 @@
 #include "ui/win32/main_window.h"
 #include "ui/win32/password_input_view.h"
 #include "ui/win32/paste_system_win32.h"
+#include "ui/win32/program_dialogs.h"
 
 namespace {
 
@@ -103,6 +104,8 @@ class Win32ApplicationRun final : public zelvar::IApplicationRun {
         services.registry.Get<zelvar::TSettingService>().MainScreenShadow->BooleanValue);
     // At start-up there is no window to own the password dialog.
     zelvar::ui::win32::Win32PasswordPrompt passwordPrompt;
+    // Offered before the parts start, and kept until the program has ended.
+    zelvar::ui::win32::ProgramDialogs dialogs(services.registry, services.runState, application_.Handle());
     Win32MainScreenHost screenHost(instance_, window, application_.Handle(), keys_);
     zelvar::MainWindowController controller(services, window, channel_, passwordPrompt, &screenHost);
     window.Attach(controller);

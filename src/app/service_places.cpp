@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "capture/exclusion/exclude_text_module.h"
 #include "capture/pipeline_module.h"
+#include "capture/window_watch/window_watch_module.h"
 #include "data/history_module.h"
 #include "hotkeys/hotkey_module.h"
 #include "maintenance/migemo_module.h"
@@ -65,15 +67,16 @@ const ServiceOrders& Orders() {
 }
 
 // One line per part the program has. The places without one (the tray, the
-// tooltips, the watched windows, the exclusion patterns, the formatting rules,
-// the snippets, the FIFO/LIFO queue, the backups and the update check) are
-// parts still to come.
+// tooltips, the formatting rules, the snippets, the FIFO/LIFO queue, the
+// backups and the update check) are parts still to come.
 ModuleCatalogue StandardModules() {
   ModuleCatalogue catalogue;
   catalogue.Set(Settings, CreateSettingModule);
   catalogue.Set(Migemo, CreateMigemoModule);
   catalogue.Set(HotKeys, CreateHotKeyModule);
   catalogue.Set(Cryption, CreateCryptionModule);
+  catalogue.Set(WindowWatch, CreateWindowWatchModule);
+  catalogue.Set(ExcludeText, CreateExcludeTextModule);
   catalogue.Set(ClipBoardHistory, CreateHistoryModule);
   catalogue.Set(ClipBoardUpdate, CreatePipelineModule);
   return catalogue;

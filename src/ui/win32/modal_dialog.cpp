@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "platform/win32/callback_guard.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/win32_platform.h"
 
 namespace zelvar::ui::win32 {
 
@@ -81,6 +83,9 @@ DialogKey KeyOf(const MSG& message) {
 }
 
 DWORD TextLength(HWND edit) { return static_cast<DWORD>(std::max(::GetWindowTextLengthW(edit), 0)); }
+
+// Posted by KeepRowSelected: wParam the grid, lParam the row.
+constexpr UINT kRestoreRowSelection = WM_APP + 0x100;
 
 }  // namespace
 
@@ -197,6 +202,9 @@ class ModalDialog::Updating {
 
 ModalDialog::ModalDialog(int templateId) : templateId_(templateId) {}
 
+ModalDialog::ModalDialog(int templateId, OpenDialogs& openDialogs, DialogKind kind)
+    : templateId_(templateId), openDialogs_(&openDialogs), kind_(kind) {}
+
 ModalDialog::~ModalDialog() = default;
 
 INT_PTR ModalDialog::Run(HWND owner) {
@@ -206,9 +214,18 @@ INT_PTR ModalDialog::Run(HWND owner) {
     return ::InitCommonControlsEx(&classes) != FALSE;
   }();
   (void)classesReady;
+  // A dialog opened by a message another program sent (a command forwarded
+  // by a second start) answers that message first: the sender must not wait
+  // until the dialog is closed, and only then hands this program the foreground.
+  if (::InSendMessage() != FALSE) ::ReplyMessage(0);
   KeyPreview preview(*this);
+  // Open from before its window exists to after it is gone.
+  std::optional<OpenDialogs::Showing> showing;
+  if (openDialogs_ != nullptr) showing.emplace(*openDialogs_, kind_);
+  showing_ = showing ? &*showing : nullptr;
   const INT_PTR result = ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId_), owner,
                                            &Procedure, reinterpret_cast<LPARAM>(this));
+  showing_ = nullptr;
   window_ = nullptr;
   return result == -1 ? kNotShown : result;
 }
@@ -249,6 +266,7 @@ INT_PTR CALLBACK ModalDialog::Procedure(HWND window, UINT message, WPARAM wParam
 
 INT_PTR ModalDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
+    if (showing_ != nullptr) showing_->SetWindow(platform::win32::FromHwnd(window_));
     focusSet_ = false;
     try {
       const Updating updating(*this);
@@ -259,6 +277,11 @@ INT_PTR ModalDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       throw;
     }
     return focusSet_ ? FALSE : TRUE;
+  }
+  if (message == kRestoreRowSelection) {
+    const int id = static_cast<int>(wParam);
+    if (SelectedRow(id) < 0 && lParam < RowCount(id)) SelectRow(id, static_cast<int>(lParam));
+    return TRUE;
   }
   INT_PTR result = 0;
   if (OnMessage(message, wParam, lParam, result)) return result;
@@ -492,6 +515,11 @@ void ModalDialog::SetGridRows(int id, const std::vector<std::vector<std::u16stri
   }
   ::SendMessageW(item, WM_SETREDRAW, TRUE, 0);
   ::InvalidateRect(item, nullptr, TRUE);
+}
+
+void ModalDialog::KeepRowSelected(int id, int row) {
+  // Posted: the grid is still in the middle of the click that deselected the row.
+  if (window_ != nullptr) ::PostMessageW(window_, kRestoreRowSelection, static_cast<WPARAM>(id), row);
 }
 
 int ModalDialog::RowCount(int id) const {

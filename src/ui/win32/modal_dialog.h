@@ -20,7 +20,11 @@
 //    of list boxes, combo boxes, grids and tabs), in dialog units and
 //    Japanese text as the rest of the program has them;
 //  - every message guarded (platform/win32/callback_guard): an error that a
-//    handler lets through is shown and the dialog stays usable.
+//    handler lets through is shown and the dialog stays usable;
+//  - given the program's OpenDialogs, the dialog is registered there for as
+//    long as it is up (ui/open_dialogs.h: copies made meanwhile are not
+//    recorded, the notification-area entries are disabled, the main screen
+//    brings the dialog forward instead of opening).
 
 #include <cstddef>
 #include <string>
@@ -28,6 +32,7 @@
 #include <vector>
 
 #include "platform/win32/windows_api.h"
+#include "ui/open_dialogs.h"
 
 namespace zelvar::ui::win32 {
 
@@ -63,6 +68,8 @@ class ModalDialog {
 
  protected:
   explicit ModalDialog(int templateId);
+  // A dialog of the program, registered in `openDialogs` as `kind` while it is up.
+  ModalDialog(int templateId, OpenDialogs& openDialogs, DialogKind kind);
 
   // The controls exist and the dialog is not shown yet. Focusing a control
   // here keeps that focus; otherwise the first control that takes it has it.
@@ -112,6 +119,10 @@ class ModalDialog {
   std::vector<int> SelectedRows(int id) const;
   // Selects this row alone (-1: none) and brings it into view.
   void SelectRow(int id, int row);
+  // A grid (list view) that, like a string grid, always has a row selected:
+  // a click beside the rows leaves none selected, and `row` is selected again
+  // once the click is over, unless another row has been selected by then.
+  void KeepRowSelected(int id, int row);
 
  private:
   class KeyPreview;
@@ -126,6 +137,9 @@ class ModalDialog {
   void Event(int id, ControlEvent event);
 
   int templateId_;
+  OpenDialogs* openDialogs_ = nullptr;
+  DialogKind kind_ = DialogKind::Edit;
+  OpenDialogs::Showing* showing_ = nullptr;
   HWND window_ = nullptr;
   int updating_ = 0;
   bool focusSet_ = false;

@@ -8,6 +8,10 @@
 //   set-text-file <file>               clipboard := the file's UTF-8 text
 //   get-text                           prints the clipboard text (exit 1 if none)
 //   clear-clipboard                    empties the clipboard
+//   set-text-marked <text> <format> <dword>
+//                                      clipboard := text (CF_UNICODETEXT) and, in the same
+//                                      opening, the registered format of that name holding
+//                                      the DWORD (how a program marks content as its own)
 //   set-files <path>...                clipboard := file list (CF_HDROP)
 //   set-texts <count> <text>           clipboard := "<text> 1", "<text> 2", ... "<text> <count>",
 //                                      one after another as fast as the clipboard takes them
@@ -391,6 +395,36 @@ bool PutOnClipboard(UINT format, const void* data, std::size_t bytes) {
 
 bool SetText(const std::wstring& text) {
   return PutOnClipboard(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+}
+
+// The text and a registered format beside it, both put in one opening of the
+// clipboard: a listener sees them together or not at all.
+bool SetMarkedText(const std::wstring& text, const std::wstring& formatName, DWORD value) {
+  const UINT format = RegisterClipboardFormatW(formatName.c_str());
+  if (format == 0) {
+    Error(L"RegisterClipboardFormatW failed with error " + std::to_wstring(GetLastError()));
+    return false;
+  }
+  GlobalBlock textBlock((text.size() + 1) * sizeof(wchar_t));
+  GlobalBlock markBlock(sizeof value);
+  if (!textBlock.Fill(text.c_str(), (text.size() + 1) * sizeof(wchar_t)) || !markBlock.Fill(&value, sizeof value)) {
+    Error(L"out of memory");
+    return false;
+  }
+  const ClipboardOpen clipboard;
+  if (!clipboard.open()) {
+    Error(L"the clipboard stays busy: " + ClipboardHolder());
+    return false;
+  }
+  if (!EmptyClipboard()) {
+    Error(L"EmptyClipboard failed with error " + std::to_wstring(GetLastError()));
+    return false;
+  }
+  if (!markBlock.GiveToClipboard(format) || !textBlock.GiveToClipboard(CF_UNICODETEXT)) {
+    Error(L"SetClipboardData failed with error " + std::to_wstring(GetLastError()));
+    return false;
+  }
+  return true;
 }
 
 std::optional<std::string> ReadFileBytes(const std::wstring& path) {
@@ -1597,6 +1631,13 @@ int Run(const std::vector<std::wstring>& args, const Options& options, Output& o
       return 1;
     }
     return SetText(FromUtf8(*bytes)) ? 0 : 1;
+  }
+  if (command == L"set-text-marked" && n == 4) {
+    const auto value = ParseNumber(args[3]);
+    if (!value) {
+      return Usage(L"set-text-marked: the value is not a number");
+    }
+    return SetMarkedText(args[1], args[2], static_cast<DWORD>(*value)) ? 0 : 1;
   }
   if (command == L"get-text" && n == 1) {
     return GetText(out) ? 0 : 1;

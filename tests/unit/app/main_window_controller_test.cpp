@@ -30,18 +30,26 @@ using Steps = std::vector<std::string>;
 
 const Steps kCreation = {"create TSettingService",          "create TMigemoService",
                          "create THotKeyService",           "create TCryptionService",
+                         "create TWindowWatchService",      "create TExcludeTextService",
                          "create TClipBoardHistoryService", "create TClipBoardUpdateService"};
 const Steps kStartup = {"read settings",
                         "load hook library",
                         "password checked",
                         "init TMigemoService",
+                        "init TWindowWatchService",
+                        "init TExcludeTextService",
                         "init TClipBoardHistoryService",
                         "init TClipBoardUpdateService",
                         "init THotKeyService"};
-const Steps kRelease = {
-    "unload hook library",      "release TMigemoService",           "release THotKeyService",
-    "release TCryptionService", "release TClipBoardHistoryService", "release TClipBoardUpdateService",
-    "release TSettingService"};
+const Steps kRelease = {"unload hook library",
+                        "release TExcludeTextService",
+                        "release TMigemoService",
+                        "release THotKeyService",
+                        "release TCryptionService",
+                        "release TWindowWatchService",
+                        "release TClipBoardHistoryService",
+                        "release TClipBoardUpdateService",
+                        "release TSettingService"};
 
 Steps Join(std::initializer_list<Steps> parts) {
   Steps all;
@@ -853,20 +861,36 @@ TEST(MainWindowModules, APartTakesPartAtItsPlacesAndAnswersItsCommands) {
   AddFake(app, ServicePlace::Snippets, u"FakeSnippets", Command::SnippetBackup);            // "/bt"
   AddFake(app, ServicePlace::Version, u"FakeVersion");
   ASSERT_TRUE(app.Start());
-  EXPECT_EQ(app.steps, (Steps{"create TSettingService",  "create TMigemoService",
-                              "create FakeTray",         "create THotKeyService",
-                              "create TCryptionService", "create FakeExclusions",
-                              "create FakeFormatting",   "create TClipBoardHistoryService",
-                              "create FakeSnippets",     "create TClipBoardUpdateService",
-                              "create FakeVersion",      "wire FakeTray",
-                              "wire FakeExclusions",     "wire FakeFormatting",
-                              "wire FakeSnippets",       "wire FakeVersion",
-                              "read settings",           "load hook library",
-                              "init FakeVersion",        "password checked",
-                              "init TMigemoService",     "init FakeExclusions",
-                              "init FakeFormatting",     "init TClipBoardHistoryService",
-                              "init FakeSnippets",       "init TClipBoardUpdateService",
-                              "init FakeTray",           "init THotKeyService",
+  EXPECT_EQ(app.steps, (Steps{"create TSettingService",
+                              "create TMigemoService",
+                              "create FakeTray",
+                              "create THotKeyService",
+                              "create TCryptionService",
+                              "create TWindowWatchService",
+                              "create FakeExclusions",
+                              "create FakeFormatting",
+                              "create TClipBoardHistoryService",
+                              "create FakeSnippets",
+                              "create TClipBoardUpdateService",
+                              "create FakeVersion",
+                              "wire FakeTray",
+                              "wire FakeExclusions",
+                              "wire FakeFormatting",
+                              "wire FakeSnippets",
+                              "wire FakeVersion",
+                              "read settings",
+                              "load hook library",
+                              "init FakeVersion",
+                              "password checked",
+                              "init TMigemoService",
+                              "init TWindowWatchService",
+                              "init FakeExclusions",
+                              "init FakeFormatting",
+                              "init TClipBoardHistoryService",
+                              "init FakeSnippets",
+                              "init TClipBoardUpdateService",
+                              "init FakeTray",
+                              "init THotKeyService",
                               "create main screen"}));
 
   const auto stepsFrom = [&app](std::size_t first) {
@@ -907,6 +931,7 @@ TEST(MainWindowModules, APartTakesPartAtItsPlacesAndAnswersItsCommands) {
                                       "release FakeTray",
                                       "release THotKeyService",
                                       "release TCryptionService",
+                                      "release TWindowWatchService",
                                       "release FakeFormatting",
                                       "release TClipBoardHistoryService",
                                       "release FakeSnippets",

@@ -83,11 +83,12 @@ TEST_F(ProcessEntryTest, FirstStartRunsFromTheProgramFolderUnderTheMutexAndRelea
   EXPECT_EQ(run.mutexHandlesDuringRun, 1);
   EXPECT_EQ(channel.MutexHandles(kMutex), 0);
   // Created before the window, released (by the window's shut-down or at the latest here) in their orders.
-  EXPECT_EQ(steps, (std::vector<std::string>{"create TSettingService", "create TMigemoService",
-                                             "create TCryptionService", "create TClipBoardHistoryService",
-                                             "create TClipBoardUpdateService", "release TMigemoService",
-                                             "release TCryptionService", "release TClipBoardHistoryService",
-                                             "release TClipBoardUpdateService", "release TSettingService"}));
+  EXPECT_EQ(steps, (std::vector<std::string>{
+                       "create TSettingService", "create TMigemoService", "create TCryptionService",
+                       "create TWindowWatchService", "create TExcludeTextService", "create TClipBoardHistoryService",
+                       "create TClipBoardUpdateService", "release TMigemoService", "release TCryptionService",
+                       "release TWindowWatchService", "release TExcludeTextService", "release TClipBoardHistoryService",
+                       "release TClipBoardUpdateService", "release TSettingService"}));
 }
 
 TEST_F(ProcessEntryTest, SecondStartWithoutACommandChangesNothingAndEnds) {
