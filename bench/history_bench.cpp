@@ -14,9 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "app/services.h"
 #include "base/text.h"
+#include "common/clipboard_update_ctrl.h"
 #include "data/clipboard_history_service.h"
+#include "hotkeys/hotkey_registrar.h"
 #include "platform/sim/sim_platform.h"
 #include "settings/setting_service.h"
 
@@ -61,7 +62,7 @@ struct World {
   platform::sim::SimPlatform platform;
   TSettingService settings{platform, u"C:\\Zelvar\\Zelvar.xml"};
   NoItemHotKeys hotKeys;
-  ClipboardWriterSlot clipboard;  // no pipeline behind it: every text is dropped
+  NoClipboardWriter clipboard;  // no pipeline behind it: every text is dropped
   std::unique_ptr<BenchHistory> history;
   std::vector<std::u16string> texts;
   std::size_t next = 0;

@@ -26,11 +26,11 @@
 #include <string>
 #include <vector>
 
-#include "app/services.h"
 #include "base/rc4.h"
 #include "base/text.h"
 #include "base/wildcard.h"
 #include "data/main_data_service.h"
+#include "hotkeys/hotkey_registrar.h"
 #include "platform/sim/sim_platform.h"
 #include "settings/cryption.h"
 #include "settings/cryption_service.h"

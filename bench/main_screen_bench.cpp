@@ -16,9 +16,10 @@
 #include <memory>
 #include <string>
 
-#include "app/services.h"
 #include "base/text.h"
+#include "common/clipboard_update_ctrl.h"
 #include "data/clipboard_history_service.h"
+#include "hotkeys/hotkey_registrar.h"
 #include "platform/sim/sim_platform.h"
 #include "settings/setting_service.h"
 #include "ui/main_screen_presenter.h"
@@ -100,7 +101,7 @@ void BM_OpenMainScreen(benchmark::State& state) {
   settings.ClipBoardListDispCount->IntValue = static_cast<int>(state.range(0));
   settings.KeepLastTabPage->BooleanValue = true;  // the page set below is the one shown
   NoItemHotKeys hotKeys;
-  ClipboardWriterSlot clipboard;  // no pipeline behind it: every text is dropped
+  NoClipboardWriter clipboard;  // no pipeline behind it: every text is dropped
   TClipBoardHistoryService history(platform, settings, hotKeys, nullptr, clipboard);
   history.Init(false, u".\\ch\\");
   for (int i = kItems; i >= 1; --i) history.Insert(0, ItemText(i));
@@ -108,7 +109,8 @@ void BM_OpenMainScreen(benchmark::State& state) {
 
   FixedCostMeasurer measurer(std::chrono::nanoseconds(state.range(1)));
   QuietView view;
-  MainScreenPresenter screen(platform, settings, history, view, measurer);
+  const RunState runState;
+  MainScreenPresenter screen(platform, settings, history, runState, view, measurer);
   screen.Start();
   const long long before = measurer.calls;
   int page = 1;

@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "app/services.h"
 #include "capture/clipboard_update_service.h"
 #include "data/clipboard_history_service.h"
+#include "hotkeys/hotkey_registrar.h"
 #include "platform/sim/sim_platform.h"
 #include "settings/setting_service.h"
 

@@ -9,6 +9,7 @@
 #include "app/process_entry.h"
 #include "app/services.h"
 #include "common/message_boxes.h"
+#include "data/clipboard_history_service.h"
 #include "data/item_journal.h"
 #include "platform/win32/append_files.h"
 #include "platform/win32/bcrypt_cipher.h"
@@ -32,6 +33,7 @@
 #include "ui/win32/main_window.h"
 #include "ui/win32/password_input_view.h"
 #include "ui/win32/paste_system_win32.h"
+#include "ui/win32/program_dialogs.h"
 
 namespace {
 
@@ -58,11 +60,12 @@ class Win32MainScreenHost final : public zelvar::IMainScreenHost {
   ~Win32MainScreenHost() override { DestroyMainScreen(); }
 
   zelvar::MainScreenPresenter& CreateMainScreen(zelvar::Services& services) override {
-    auto& settings = *services.settings;
+    auto& settings = services.registry.Get<zelvar::TSettingService>();
     view_ = std::make_unique<zelvar::ui::win32::MainScreenView>(instance_, window_.Window(),
                                                                 zelvar::MainScreenRowCount(settings));
-    presenter_ = std::make_unique<zelvar::MainScreenPresenter>(services.platform, settings, *services.history, *view_,
-                                                               view_->Measurer());
+    presenter_ = std::make_unique<zelvar::MainScreenPresenter>(
+        services.platform, settings, services.registry.Get<zelvar::TClipBoardHistoryService>(), services.runState,
+        *view_, view_->Measurer());
     // A choice pastes into the window the user was working in.
     paste_ = std::make_unique<zelvar::TAutoPaste>(settings, pasteSystem_, keys_, *view_, presenter_->MutableState(),
                                                   FromHwnd(window_.Window()), FromHwnd(applicationWindow_));
@@ -100,10 +103,13 @@ class Win32ApplicationRun final : public zelvar::IApplicationRun {
   zelvar::platform::WindowHandle ApplicationWindow() override { return FromHwnd(application_.Handle()); }
 
   int Run(zelvar::Services& services) override {
-    zelvar::ui::win32::MainWindow window(instance_, application_.Handle(),
-                                         services.settings->MainScreenShadow->BooleanValue);
+    zelvar::ui::win32::MainWindow window(
+        instance_, application_.Handle(),
+        services.registry.Get<zelvar::TSettingService>().MainScreenShadow->BooleanValue);
     // At start-up there is no window to own the password dialog.
     zelvar::ui::win32::Win32PasswordPrompt passwordPrompt;
+    // Offered before the parts start, and kept until the program has ended.
+    zelvar::ui::win32::ProgramDialogs dialogs(services.registry, services.runState, application_.Handle());
     Win32MainScreenHost screenHost(instance_, window, application_.Handle(), keys_);
     zelvar::MainWindowController controller(services, window, channel_, passwordPrompt, &screenHost);
     window.Attach(controller);

@@ -1,9 +1,11 @@
 #pragma once
 // The main window's own life, apart from the main screen it shows: the
-// start-up steps that run when it is created, the periodic history save, the
-// handling of forwarded commands and clipboard changes, and the shut-down
-// (`ZelvarFree`) that runs once, whichever of closing, destruction or the end
-// of the session comes first.
+// start-up steps that run when it is created, the periodic save, the routing
+// of forwarded commands to the command table and of clipboard changes to the
+// pipeline, and the shut-down (`ZelvarFree`) that runs once, whichever of
+// closing, destruction or the end of the session comes first. What the parts
+// do at each step is theirs (common/feature_module.h); the orders are the data
+// of service_places.cpp.
 //
 // The Win32 window forwards its messages here and does what IMainWindowView
 // asks; the simulated platform drives the same code in the tests.
@@ -29,8 +31,8 @@
 #include <span>
 #include <string>
 
-#include "app/command_router.h"
 #include "app/services.h"
+#include "common/registration.h"
 #include "platform/platform.h"
 #include "ui/handler_depth.h"
 #include "ui/main_window_events.h"
@@ -40,6 +42,8 @@ namespace zelvar {
 class HookLibrary;
 class IPasswordPrompt;
 class MainScreenPresenter;
+class MainScreenWiring;
+class TSettingService;
 
 // Makes the main screen once the settings are read (its number of rows and
 // its search box are fixed by them for the run) and takes it down at the
@@ -51,7 +55,7 @@ class IMainScreenHost {
   virtual void DestroyMainScreen() = 0;
 };
 
-class MainWindowController final : public ICommandActions, public IHandlerDepth, public IMainWindowEvents {
+class MainWindowController final : public IHandlerDepth, public IMainWindowEvents {
  public:
   enum class Phase { Created, Starting, Running, Ending };
 
@@ -84,68 +88,32 @@ class MainWindowController final : public ICommandActions, public IHandlerDepth,
   bool OnQueryEndSession() override;
   void OnEndSession(bool ending) override;
 
-  // FAutoClipSaveFlg: false while a modal operation must not be disturbed by
-  // the periodic save. Use AutoSaveSuspension.
-  bool FAutoClipSaveFlg = true;
-  // FZelvarCloseHistFlash: the protection of the data changed during the run;
-  // the shut-down rewrites every data file under the new protection.
-  bool FZelvarCloseHistFlash = false;
-
-  bool MonitoringStopped() const { return monitoringStopped_; }
   // The main screen while the program runs; null before and after, or without a host.
   MainScreenPresenter* MainScreen() { return screen_; }
-  const std::u16string& AutoTextFormattingId() const { return autoTextFormattingId_; }
 
   // ---- IHandlerDepth: the main screen's events ----
   void EnterHandler() override { ++busy_; }
   void LeaveHandler() override;
   bool ProgramEnding() override { return phase_ == Phase::Ending || closing_; }
 
-  // ---- ICommandActions ----
-  bool IsEntryEnabled(Command command) override;
-  int SnippetGroupCount() override;
-  int SnippetCount(int group) override;
-  int FormattingRuleCount() override;
-  void ShowMainScreenHistory() override;
-  void ShowMainScreenSnippets() override;
-  void ShowSnippetGroup(int group) override;
-  void SnippetToClipboard(int group, int item) override;
-  void OpenSettings() override;
-  void ClearHistory() override;
-  void ToggleAlwaysDisplay() override;
-  void RunDialog(CommandDialog dialog) override;
-  void ToggleStopMonitoring() override;
-  void ToggleHotKeys() override;
-  void Restart() override;
-  void ToggleFifo() override;
-  void ToggleLifo() override;
-  void MainScreenHotKey() override;
-  void ClearClipboard() override;
-  void SaveHistoryAndBackup() override;
-  void BackupSnippets() override;
-  void ExitApp() override;
-  void FifoFromClipboard() override;
-  void LifoFromClipboard() override;
-  void DeleteOldHistory(int minutes) override;
-  void ApplyFormattingToClipboard(int rule) override;
-  void SetAutoFormatting(int rule) override;
-
  private:
-  friend class EntriesDisabled;
   class Handler;
 
   bool RunStartupSteps();
+  // Starts the modules of `order`; false when the program began to end meanwhile.
+  bool StartModules(std::span<const ServicePlace> order);
+  void InitHotKeys(TSettingService& settings);
+  void CreateMainScreen(const TSettingService& settings);
+  void DestroyMainScreen();
+  // A hotkey's way into the main screen, while the program runs and has one.
+  void OpenScreenByHotKey(void (MainScreenWiring::*open)());
+  void RunFromHotKey(Command command);
   void ZelvarFree();
   void WriteDataAtEnd(bool sessionQuery);
-  void FlashHistory();
-  void SaveHistoryInBackground();
   void FinishShutDown();
+  void Restart();
   // Asks the window to close; commands are dropped from now on.
   void RequestClose();
-  void EnableFifo(bool screenCtrl);
-  void EnableLifo(bool screenCtrl);
-  void HideMainScreen();
-  void OpenMainScreenByHotKey();
 
   Services& services_;
   platform::Platform& platform_;
@@ -154,50 +122,17 @@ class MainWindowController final : public ICommandActions, public IHandlerDepth,
   IPasswordPrompt& passwordPrompt_;
   IMainScreenHost* screenHost_;
   MainScreenPresenter* screen_ = nullptr;
+  std::unique_ptr<MainScreenWiring> screenWiring_;
 
   Phase phase_ = Phase::Created;
   bool FZelvarFreeFlg = false;
   std::unique_ptr<HookLibrary> FHookDll;
-  // The history read its file: only then may it write one.
-  bool historyLoaded_ = false;
-  bool monitoringStopped_ = false;
-  std::u16string autoTextFormattingId_;
-  int entriesDisabled_ = 0;
   int busy_ = 0;
   bool finishPending_ = false;
   // A restart or an exit has asked the window to close.
   bool closing_ = false;
-};
-
-// Keeps the periodic history save from running for its lifetime.
-class AutoSaveSuspension {
- public:
-  explicit AutoSaveSuspension(MainWindowController& controller)
-      : controller_(controller), previous_(controller.FAutoClipSaveFlg) {
-    controller_.FAutoClipSaveFlg = false;
-  }
-  ~AutoSaveSuspension() { controller_.FAutoClipSaveFlg = previous_; }
-  AutoSaveSuspension(const AutoSaveSuspension&) = delete;
-  AutoSaveSuspension& operator=(const AutoSaveSuspension&) = delete;
-
- private:
-  MainWindowController& controller_;
-  bool previous_;
-};
-
-// The notification-area entries are disabled for its lifetime (a dialog or a
-// confirmation is open), which also keeps the guarded commands out.
-class EntriesDisabled {
- public:
-  explicit EntriesDisabled(MainWindowController& controller) : controller_(controller) {
-    ++controller_.entriesDisabled_;
-  }
-  ~EntriesDisabled() { --controller_.entriesDisabled_; }
-  EntriesDisabled(const EntriesDisabled&) = delete;
-  EntriesDisabled& operator=(const EntriesDisabled&) = delete;
-
- private:
-  MainWindowController& controller_;
+  // "/xt" and "/rs", the commands of the life cycle itself.
+  Registrations commands_;
 };
 
 }  // namespace zelvar

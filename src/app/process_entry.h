@@ -1,25 +1,25 @@
 #pragma once
 // The process entry: from the start of the process to its end, in this order.
-//  1. The program's folder becomes the current directory; every data file is
-//     found by its relative name from there.
-//  2. Log "App Start".
-//  3. The first argument is remembered.
-//  4. The single-instance mutex is created, or opened when it exists. The
-//     creation itself tells whether it existed, so of two starts at the same
-//     moment exactly one goes on.
-//  5. It existed and this is no restart: a command is forwarded to the running
-//     copy (without one nothing happens), and the process ends.
-//  6. A restarted copy waits for the old one to finish ("Reboot Error" after
-//     about 20 seconds ends the process). Its handle on the mutex, opened
-//     while the old copy still ends, keeps every other start out meanwhile.
-//  7. The date and time formats are the program's own fixed ones
-//     (base/date_time.h); nothing reads them from the system's locale, so a
-//     change of the locale during the run cannot alter them.
-//  8. The services are created (Services).
-//  9. The main window is created and the message loop runs until it closes.
-// 10. The mutex is released, log "App End".
-// An error that escapes steps 4 to 9 releases the mutex and ends the process
-// without the last log line.
+// - The program's folder becomes the current directory; every data file is
+//   found by its relative name from there.
+// - Log "App Start".
+// - The first argument is remembered.
+// - The single-instance mutex is created, or opened when it exists. The
+//   creation itself tells whether it existed, so of two starts at the same
+//   moment exactly one goes on.
+// - It existed and this is no restart: a command is forwarded to the running
+//   copy (without one nothing happens), and the process ends.
+// - A restarted copy waits for the old one to finish ("Reboot Error" after
+//   about 20 seconds ends the process). Its handle on the mutex, opened
+//   while the old copy still ends, keeps every other start out meanwhile.
+// - The date and time formats are the program's own fixed ones
+//   (base/date_time.h); nothing reads them from the system's locale, so a
+//   change of the locale during the run cannot alter them.
+// - The services are created (Services).
+// - The main window is created and the message loop runs until it closes.
+// - The mutex is released, log "App End".
+// An error that escapes anything from the mutex to the end of the message
+// loop releases the mutex and ends the process without the last log line.
 
 #include <span>
 #include <string>
@@ -29,8 +29,8 @@
 
 namespace zelvar {
 
-// Step 9 on the real system: creates the main window, runs its start-up and
-// the message loop, and returns the process's exit code.
+// The main window's part on the real system: creates the main window, runs
+// its start-up and the message loop, and returns the process's exit code.
 class IApplicationRun {
  public:
   virtual ~IApplicationRun() = default;

@@ -1,84 +1,74 @@
 #include "app/services.h"
 
-#include "capture/clipboard_update_service.h"
+#include <utility>
+
 #include "common/file_utils.h"
-#include "data/clipboard_history_service.h"
-#include "hotkeys/hotkey_service.h"
-#include "maintenance/migemo_service.h"
-#include "settings/cryption_service.h"
-#include "settings/setting_service.h"
+#include "data/item_journal.h"
 
 namespace zelvar {
 
-void ClipboardWriterSlot::AsText(std::u16string_view text, const ClipBoardUpdateCtrls& ctrls) {
-  if (target != nullptr) target->AsText(text, ctrls);
-}
+namespace {
 
-std::unique_ptr<IHotKeyRegistration> NoItemHotKeys::Register(int /*id*/, unsigned /*modifiers*/,
-                                                             unsigned /*virtualKey*/,
-                                                             std::function<void()> /*onHotKey*/) {
-  throw HotKeyRegistrationError(u"hotkeys are not available");
-}
+std::size_t Index(ServicePlace place) { return static_cast<std::size_t>(place) - 1; }
 
-Services::Services(const ServiceEnvironment& environment, ServiceStepObserver observer)
+}  // namespace
+
+Services::Services(const ServiceEnvironment& environment, ServiceStepObserver observer,
+                   const ModuleCatalogue& catalogue)
     : platform(environment.platform),
       libraries(environment.libraries),
       programFilePath(environment.programFilePath),
       programFolder(ExtractFileDir(environment.programFilePath)),
-      journalSeams(environment.journalSeams),
-      observer_(std::move(observer)) {
-  settings = std::make_unique<TSettingService>(platform, TSettingService::SettingFilePathFor(programFilePath));
-  Note(u"create TSettingService");
-  migemo = std::make_unique<TMigemoService>(platform, *settings, programFolder, libraries);
-  Note(u"create TMigemoService");
-  // 3 TTaskTrayService: absent.
-  IHotKeyRegistrar* registrar = environment.hotKeyRegistrar;
-  if (registrar != nullptr && environment.keySender != nullptr) {
-    hotKeys = std::make_unique<THotKeyService>(platform, *settings, *registrar, *environment.keySender);
-    Note(u"create THotKeyService");
-  } else {
-    registrar = &noHotKeys_;
+      observer_(std::move(observer)),
+      note_([this](std::u16string_view step) { Note(step); }) {
+  if (environment.hotKeyRegistrar != nullptr && environment.keySender != nullptr) {
+    systemHotKeys_.emplace(SystemHotKeys{*environment.hotKeyRegistrar, *environment.keySender});
+    environment_ += registry.Provide(*systemHotKeys_);
   }
-  // 5 TToolTipsService: absent.
-  cryption = std::make_unique<TCryptionService>(platform, *settings);
-  Note(u"create TCryptionService");
-  // 7 TWindowWatchService, 8 TExcludeTextService, 9 TTextFormattingService: absent.
-  history =
-      std::make_unique<TClipBoardHistoryService>(platform, *settings, *registrar, migemo.get(), historyClipboard_);
-  // The history's item files are read and written plain or encrypted through the encryption service.
-  history->SetCryptionService(*cryption);
-  Note(u"create TClipBoardHistoryService");
-  // 11 TSnippetService, 12 TFifoLifoService: absent.
-  clipboardUpdate = std::make_unique<TClipBoardUpdateService>(platform, *settings, environment.clipboardListeners);
-  historyClipboard_.target = clipboardUpdate.get();
-  Note(u"create TClipBoardUpdateService");
-  // 14 TBackupService, 15 TVersionService: absent.
+  if (environment.journalSeams != nullptr) {
+    journalSeams_ = std::make_unique<JournalSeams>(*environment.journalSeams);
+    environment_ += registry.Provide(*journalSeams_);
+  }
+  ModuleContext context{platform, libraries, environment.clipboardListeners, programFilePath, programFolder, registry,
+                        runState, note_};
+  try {
+    for (const ServicePlace place : Orders().creation) {
+      const ModuleFactory& factory = catalogue.At(place);
+      if (!factory) continue;  // a part the program does not have
+      std::unique_ptr<IFeatureModule> module = factory(context);
+      if (!module) continue;  // a part this environment cannot have
+      const std::u16string name(module->Name());
+      modules_[Index(place)] = std::move(module);
+      Note(u"create " + name);
+    }
+    ModuleWiring wiring{registry, commands, runState};
+    ForEach(Orders().creation, [&](IFeatureModule& module) { module.Wire(wiring); });
+  } catch (...) {
+    Release();
+    throw;
+  }
 }
 
 Services::~Services() { Release(); }
+
+IFeatureModule* Services::Module(ServicePlace place) const { return modules_.at(Index(place)).get(); }
 
 void Services::Note(std::u16string_view step) const {
   if (observer_) observer_(step);
 }
 
-void Services::Release() {
-  auto release = [this](auto& service, std::u16string_view name) {
-    if (!service) return;
-    service.reset();
-    Note(std::u16string(u"release ") + std::u16string(name));
-  };
-  release(migemo, u"TMigemoService");
-  // Tray icon: absent.
-  release(hotKeys, u"THotKeyService");
-  // Tooltips: absent.
-  release(cryption, u"TCryptionService");
-  // Watched windows, exclusion patterns, formatting rules: absent.
-  release(history, u"TClipBoardHistoryService");
-  // Backup, snippets, FIFO/LIFO queue: absent.
-  historyClipboard_.target = nullptr;  // never pointing at a released pipeline
-  release(clipboardUpdate, u"TClipBoardUpdateService");
-  release(settings, u"TSettingService");
-  // Update check: absent.
+void Services::ReleasePlaces(std::span<const ServicePlace> order) {
+  for (const ServicePlace place : order) {
+    std::unique_ptr<IFeatureModule>& module = modules_.at(Index(place));
+    if (!module) continue;
+    const std::u16string name(module->Name());
+    module.reset();
+    Note(u"release " + name);
+  }
 }
+
+void Services::ReleaseWithMainScreen() { ReleasePlaces(Orders().releasedWithMainScreen); }
+
+void Services::Release() { ReleasePlaces(Orders().release); }
 
 }  // namespace zelvar

@@ -1,39 +1,34 @@
 #pragma once
-// The long-lived services of the program, created in one fixed order before
-// the main window exists and released in another fixed order at shut-down.
+// The long-lived parts of the program, created in one fixed order before the
+// main window exists and released in another fixed order at shut-down.
 // Everything reaches them through this one object; there are no globals.
 //
-// The program has fifteen service places. A place whose feature is not part of
-// the program yet has no member here; its start-up and shut-down steps are
-// left out where they would stand, each with a comment naming the place.
-//   present:  1 TSettingService, 2 TMigemoService, 4 THotKeyService (when the
-//             environment brings the system's hotkeys), 6 TCryptionService,
-//             10 TClipBoardHistoryService, 13 TClipBoardUpdateService
-//   absent:   3 TTaskTrayService, 5 TToolTipsService,
-//             7 TWindowWatchService, 8 TExcludeTextService, 9 TTextFormattingService,
-//             11 TSnippetService, 12 TFifoLifoService, 14 TBackupService, 15 TVersionService
+// The program has fifteen places for its parts (common/feature_module.h);
+// which module fills a place, and the orders of creation, start, writes and
+// release, are the data of service_places.cpp. The parts reach each other by
+// type through the registry, answer commands through the command table and
+// share the run state.
 //
-// Only the settings service does work when constructed (it reads the options
-// needed before the main window exists); the others wait for their Init.
+// Only the settings do work when created (they read the options needed
+// before the main window exists); the others wait for their start.
 
-#include <functional>
+#include <array>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "common/clipboard_update_ctrl.h"
-#include "hotkeys/hotkey_registrar.h"
-#include "hotkeys/key_sender.h"
+#include "app/service_places.h"
+#include "common/command_table.h"
+#include "common/feature_module.h"
+#include "common/run_state.h"
+#include "common/service_registry.h"
+#include "hotkeys/hotkey_module.h"
 #include "platform/platform.h"
 
 namespace zelvar {
 
-class TSettingService;
-class TMigemoService;
-class THotKeyService;
-class TCryptionService;
-class TClipBoardHistoryService;
-class TClipBoardUpdateService;
 struct JournalSeams;
 
 // What the services need from outside.
@@ -52,39 +47,33 @@ struct ServiceEnvironment {
   const JournalSeams* journalSeams = nullptr;
 };
 
-// Start-up and shut-down report every creation, Init and release here, as a
+// Start-up and shut-down report every creation, start and release here, as a
 // short text ("create TSettingService", "init TClipBoardHistoryService",
 // "release TMigemoService"), so the orders can be checked.
-using ServiceStepObserver = std::function<void(std::u16string_view step)>;
-
-// The history hands the texts it puts on the clipboard to the update pipeline,
-// which is created after it (place 13 after place 10). This stands in its
-// place until the pipeline exists, and drops the text once it is gone.
-class ClipboardWriterSlot final : public IClipBoardTextWriter {
- public:
-  void AsText(std::u16string_view text, const ClipBoardUpdateCtrls& ctrls) override;
-  IClipBoardTextWriter* target = nullptr;
-};
-
-// Without the system's hotkeys nothing can register one: every request is
-// refused, as the system refuses a taken combination.
-class NoItemHotKeys final : public IHotKeyRegistrar {
- public:
-  std::unique_ptr<IHotKeyRegistration> Register(int id, unsigned modifiers, unsigned virtualKey,
-                                                std::function<void()> onHotKey) override;
-};
+using ServiceStepObserver = StepObserver;
 
 class Services {
  public:
-  // Creates the services in their fixed order.
-  explicit Services(const ServiceEnvironment& environment, ServiceStepObserver observer = {});
+  // Creates the modules of the catalogue in the creation order, then wires them.
+  explicit Services(const ServiceEnvironment& environment, ServiceStepObserver observer = {},
+                    const ModuleCatalogue& catalogue = StandardModules());
   // Releases whatever Release() has not released yet.
   ~Services();
   Services(const Services&) = delete;
   Services& operator=(const Services&) = delete;
 
-  // Releases every service in the fixed shut-down order (which is not the
-  // reverse of the creation order). Harmless to call twice.
+  // The module at a place; null when the program has none there, or no longer.
+  IFeatureModule* Module(ServicePlace place) const;
+  // The modules present at the places of `order`, in that order.
+  template <typename Visit>
+  void ForEach(std::span<const ServicePlace> order, Visit&& visit) const {
+    for (const ServicePlace place : order) {
+      if (IFeatureModule* module = Module(place)) visit(*module);
+    }
+  }
+  // Releases the places that go with the main screen, ahead of the others.
+  void ReleaseWithMainScreen();
+  // Releases every module in the release order. Harmless to call twice.
   void Release();
   // Reports a step to the observer.
   void Note(std::u16string_view step) const;
@@ -93,20 +82,20 @@ class Services {
   platform::ILibraryLoader& libraries;
   const std::u16string programFilePath;
   const std::u16string programFolder;  // without the final "\"
-  // The history's journal seams; null when the program keeps no journal.
-  const JournalSeams* const journalSeams;
-
-  std::unique_ptr<TSettingService> settings;                 // 1
-  std::unique_ptr<TMigemoService> migemo;                    // 2
-  std::unique_ptr<THotKeyService> hotKeys;                   // 4
-  std::unique_ptr<TCryptionService> cryption;                // 6
-  std::unique_ptr<TClipBoardHistoryService> history;         // 10
-  std::unique_ptr<TClipBoardUpdateService> clipboardUpdate;  // 13
+  // Declared before the modules: they outlive every registration in them.
+  ServiceRegistry registry;
+  CommandTable commands;
+  RunState runState;
 
  private:
+  void ReleasePlaces(std::span<const ServicePlace> order);
+
   ServiceStepObserver observer_;
-  ClipboardWriterSlot historyClipboard_;
-  NoItemHotKeys noHotKeys_;
+  StepObserver note_;
+  std::optional<SystemHotKeys> systemHotKeys_;
+  std::unique_ptr<JournalSeams> journalSeams_;
+  Registrations environment_;
+  std::array<std::unique_ptr<IFeatureModule>, kServicePlaceCount> modules_;
 };
 
 }  // namespace zelvar

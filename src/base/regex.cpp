@@ -134,9 +134,13 @@ struct Regex::Impl {
   }
 };
 
-Regex::Regex(std::u16string_view pattern, bool ignoreCase) : pattern_(pattern), impl_(std::make_unique<Impl>()) {
+Regex::Regex(std::u16string_view pattern, bool ignoreCase, RegexLines lines)
+    : pattern_(pattern), impl_(std::make_unique<Impl>()) {
   boost::regex_constants::syntax_option_type flags = boost::regex_constants::perl;
   if (ignoreCase) flags |= boost::regex_constants::icase;
+  // The engine's own default is Perl's "m" and "s" modifiers on; a pattern
+  // can still switch them back with "(?m)" or "(?s)".
+  if (lines == RegexLines::WholeText) flags |= boost::regex_constants::no_mod_m | boost::regex_constants::no_mod_s;
   try {
     impl_->re.assign(ToWide(pattern), flags);
   } catch (const std::exception& e) {

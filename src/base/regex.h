@@ -26,10 +26,16 @@ struct RegexMatch {
   std::vector<std::optional<std::u16string>> groups;
 };
 
+// Where "^" and "$" match, and whether "." matches a line break.
+enum class RegexLines {
+  Each,       // "^" and "$" also at every line break, "." matches line breaks too
+  WholeText,  // "^" and "$" only at the ends of the text, "." never matches a line break
+};
+
 class Regex {
  public:
   // Throws RegexError with the engine's explanation when the pattern is invalid.
-  explicit Regex(std::u16string_view pattern, bool ignoreCase = false);
+  explicit Regex(std::u16string_view pattern, bool ignoreCase = false, RegexLines lines = RegexLines::Each);
   ~Regex();
   Regex(Regex&&) noexcept;
   Regex& operator=(Regex&&) noexcept;

@@ -26,6 +26,22 @@ constexpr std::array kConsumedCtrls{TypeClipBoardUpdateCtrl::Ignore, TypeClipBoa
                                     TypeClipBoardUpdateCtrl::ShortTimeIgnoreDisabled,
                                     TypeClipBoardUpdateCtrl::AutoTextFormattingDisabled};
 
+// Whether the copying program asked that its content be kept in no history.
+// The mark's value is data on the clipboard, read with the retries of every
+// read; a clipboard that stays held counts as marked, as a failed read of the
+// content itself would drop the change too.
+bool MarkedPrivate(platform::Platform& platform) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      return platform.Clipboard().HasPrivateMark();
+    } catch (const platform::PlatformError&) {
+      if (attempt >= kReadAttempts) return true;
+      platform.Messages().ProcessPendingMessages();
+      platform.Clock().Sleep(kRetryIntervalMs);
+    }
+  }
+}
+
 // Case-insensitive order of paths, as the file manager lists them.
 bool PathLess(const std::u16string& a, const std::u16string& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
@@ -159,11 +175,11 @@ void TClipBoardUpdateService::OnChange(bool isStop, std::u16string autoTextForma
 void TClipBoardUpdateService::HandleChange(const ChangeCtrls& ctrls, bool isStop,
                                            const std::u16string& autoTextFormattingId,
                                            const std::function<void()>& afterProc) {
-  // 2. Let a burst of writes by the copying program settle.
+  // Let a burst of writes by the copying program settle.
   const int delay = settings_.ClipBoardStoreDelay->IntValue;
   if (delay > 0) WaitWithMessages(platform_, static_cast<std::uint32_t>(delay));
 
-  // 3.-6.
+  // The tray tip, then the changes the program asked to be ignored, and a stopped monitor.
   with_.tray->SeTToolTipsClipBoard(isStop, autoTextFormattingId);
   if (ctrls.ignore) return;
   if (ctrls.ignoreAndFlash) {
@@ -176,11 +192,11 @@ void TClipBoardUpdateService::HandleChange(const ChangeCtrls& ctrls, bool isStop
     return;
   }
 
-  // 7. Only text and file lists are kept.
+  // Only text and file lists are kept.
   auto& clipboard = platform_.Clipboard();
   if (!clipboard.HasText() && !clipboard.HasFileList()) return;
 
-  // 8. Brief-update filter; the unsigned difference stays right across the tick counter's wrap-around.
+  // Brief-update filter; the unsigned difference stays right across the tick counter's wrap-around.
   if (!ctrls.shortTimeIgnoreDisabled) {
     const std::uint32_t now = platform_.Clock().TickCount();
     const auto brief = static_cast<std::uint32_t>(std::max(0, settings_.IgnoreBriefClipBoardUpd->IntValue));
@@ -188,23 +204,25 @@ void TClipBoardUpdateService::HandleChange(const ChangeCtrls& ctrls, bool isStop
     FClipBoardUpdateTime = now;
   }
 
-  // 9. Recording conditions.
+  // Recording conditions.
   if (!with_.windowWatch->CheckWindow()) return;
   if (with_.dialogs->IsShowingDialog()) return;
   if (!CanHistoryUpdate) return;
+  // A password manager marks what it copies: it is not read, kept or shown.
+  if (settings_.IgnorePrivateClipBoardData->BooleanValue && MarkedPrivate(platform_)) return;
 
-  // 10.-11.
+  // Messages that waited meanwhile run first; then the content is read, with retries.
   platform_.Messages().ProcessPendingMessages();
   auto content = ReadContent();
   if (!content) return;
   std::u16string& text = content->text;
 
-  // 12.-13.
+  // The size limit and the exclusion patterns.
   const auto maxBytes = static_cast<std::size_t>(std::max(0, settings_.ClipBoardHistDataSize->IntValue)) * 1024;
   if (!FitsInCodePage932(platform_.CodePage(), text, maxBytes)) return;
   if (with_.excludeText->CheckExclusion(text)) return;
 
-  // 14. Automatic formatting: the formatted text comes back as a change of its
+  // Automatic formatting: the formatted text comes back as a change of its
   // own and is stored then; the unformatted one never is.
   if (!ctrls.autoFormattingDisabled && content->fromText && !autoTextFormattingId.empty()) {
     const int index = with_.textFormatting->GetIndexById(autoTextFormattingId);
@@ -216,7 +234,7 @@ void TClipBoardUpdateService::HandleChange(const ChangeCtrls& ctrls, bool isStop
     }
   }
 
-  // 15.-16.
+  // Into the paste queue while its mode is on, else at the top of the history.
   const std::size_t length = text.size();
   const bool stored =
       with_.fifoLifo->isFifoLifoOn() ? with_.fifoLifo->AddData(text) : history_->Insert(0, std::move(text));

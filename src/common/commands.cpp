@@ -99,4 +99,10 @@ std::optional<int> ParseCommandNumber(std::u16string_view text) {
   return static_cast<int>(value);
 }
 
+std::optional<int> ParseCommandPosition(std::u16string_view text, int last) {
+  const auto value = ParseCommandNumber(text);
+  if (!value || *value < 1 || *value > last) return std::nullopt;
+  return value;
+}
+
 }  // namespace zelvar

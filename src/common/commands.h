@@ -95,4 +95,9 @@ std::optional<CommandFields> DecodeCommandFields(std::uintptr_t dwData, std::spa
 // for a value beyond what an int holds.
 std::optional<int> ParseCommandNumber(std::u16string_view text);
 
+// A 1-based position given as a command argument (a snippet group, a
+// formatting rule, an age in minutes): the number when it is one and lies in
+// 1..last; nullopt for anything else.
+std::optional<int> ParseCommandPosition(std::u16string_view text, int last);
+
 }  // namespace zelvar

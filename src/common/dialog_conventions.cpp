@@ -7,11 +7,13 @@ namespace zelvar {
 DialogKeyDecision DecideDialogKey(DialogKey key, const DialogKeyContext& context) {
   switch (key) {
     case DialogKey::Escape:
+      if (context.popupOpen) return {};
       return {DialogKeyAction::CloseDialog, true};
     case DialogKey::CtrlA:
       if (!context.inEditBox) return {};
       return {context.allTextSelected ? DialogKeyAction::ClearSelection : DialogKeyAction::SelectAll, true};
     case DialogKey::Enter:
+      if (context.popupOpen || context.editTakesEnter) return {};
       if (context.inEditBox && context.hasOkAction) return {DialogKeyAction::PressOk, true};
       return {};
     case DialogKey::Other:

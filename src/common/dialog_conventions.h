@@ -3,6 +3,11 @@
 // dialogs only forward keys: Esc closes; in an edit box Ctrl+A selects all (or
 // clears the selection when all is selected) and Enter presses the dialog's OK
 // action when it has one. A handled key is swallowed so no beep sounds.
+//
+// Two places keep their own keys, as a person expects: a memo that takes
+// Enter as a line break, and a pop-up of a control that is open (a combo
+// box's drop-down list, a grid cell's in-place editor), whose Esc and Enter
+// close that pop-up, not the dialog.
 
 #include <string>
 #include <vector>
@@ -16,6 +21,8 @@ struct DialogKeyContext {
   bool inEditBox = false;
   bool allTextSelected = false;
   bool hasOkAction = false;
+  bool editTakesEnter = false;  // a multi-line edit box that makes Enter a line break
+  bool popupOpen = false;       // a drop-down list or an in-place editor is open
 };
 
 struct DialogKeyDecision {

@@ -46,6 +46,20 @@ std::u16string DecodeFileText(platform::Platform& platform, const std::vector<st
   return platform.CodePage().FromSystemCodePage(std::string_view(reinterpret_cast<const char*>(d), n));
 }
 
+// Where a pattern's matches are listed, and how a match is named: a pattern
+// that names no folder means the current folder, and its matches keep the
+// bare name, which every file operation resolves against that folder.
+struct PatternFolder {
+  std::u16string listed;
+  std::u16string prefix;
+};
+
+PatternFolder FolderOfPattern(platform::IFileSystem& files, std::u16string_view pattern) {
+  const auto dir = ExtractFileDir(pattern);
+  if (dir.empty()) return {files.CurrentDirectory(), u""};
+  return {dir, dir + u"\\"};
+}
+
 }  // namespace
 
 std::u16string ExtractFileDir(std::u16string_view path) {
@@ -109,13 +123,12 @@ std::u16string FileLoadContent(platform::Platform& platform, std::u16string_view
 bool DeleteFileEx(platform::Platform& platform, std::u16string_view pattern) {
   return WithPrefix(msg::kDeleteFileExErr, [&] {
     auto& files = platform.Files();
-    const auto dir = ExtractFileDir(pattern);
-    const auto folder = dir.empty() ? files.CurrentDirectory() : dir;
-    const auto entries = files.List(folder, ExtractFileName(pattern));
+    const PatternFolder folder = FolderOfPattern(files, pattern);
+    const auto entries = files.List(folder.listed, ExtractFileName(pattern));
     if (!entries) return false;
     for (const auto& entry : *entries) {
       if (entry.isDirectory) continue;
-      const auto path = folder + u"\\" + entry.name;
+      const auto path = folder.prefix + entry.name;
       try {
         Retry(platform, [&] { files.DeleteFile(path); });
       } catch (const std::exception&) {
@@ -129,11 +142,11 @@ bool DeleteFileEx(platform::Platform& platform, std::u16string_view pattern) {
 bool GetFileList(platform::Platform& platform, std::u16string_view pattern, std::vector<std::u16string>& list) {
   return WithPrefix(msg::kGetFileListErr, [&] {
     auto& files = platform.Files();
-    const auto dir = ExtractFileDir(pattern);
-    const auto entries = files.List(dir.empty() ? files.CurrentDirectory() : dir, ExtractFileName(pattern));
+    const PatternFolder folder = FolderOfPattern(files, pattern);
+    const auto entries = files.List(folder.listed, ExtractFileName(pattern));
     if (!entries) return false;
     for (const auto& entry : *entries)
-      if (!entry.isDirectory) list.push_back(dir + u"\\" + entry.name);
+      if (!entry.isDirectory) list.push_back(folder.prefix + entry.name);
     return true;
   });
 }

@@ -24,11 +24,13 @@ bool FileWriteContent(platform::Platform& platform, std::u16string_view fileName
 // system code page; lines joined with CR LF, one final CR LF removed.
 std::u16string FileLoadContent(platform::Platform& platform, std::u16string_view fileName);
 
-// Deletes every file (not folder) matching the pattern ("*", "?"). False when the
-// folder does not exist or a file cannot be deleted; true when nothing matches.
+// Deletes every file (not folder) matching the pattern ("*", "?"); a pattern
+// without a folder means the current folder. False when the folder does not
+// exist or a file cannot be deleted; true when nothing matches.
 bool DeleteFileEx(platform::Platform& platform, std::u16string_view pattern);
 
-// Appends folder + "\" + name of every matching file. False when the folder is missing.
+// Appends folder + "\" + name of every matching file; for a pattern without a
+// folder (the current folder), the bare name. False when the folder is missing.
 bool GetFileList(platform::Platform& platform, std::u16string_view pattern, std::vector<std::u16string>& list);
 
 // `folder` ends with "\"; appends folder + name + "\" of every sub-folder.

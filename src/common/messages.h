@@ -129,6 +129,29 @@ inline constexpr std::u16string_view kJournalCopyFailed = u"　→ 写しを残�
 inline constexpr std::u16string_view kStoreSaveFailed =
     u"データをファイルに保存できませんでした。変更の記録は残してあり、後でもう一度保存します。";
 
+// List files (exclusion patterns, watched windows, ...): a save refused.
+// Followed by the file's full path.
+inline constexpr std::u16string_view kListFileReadOnly =
+    u"このファイルは起動時に読み取れなかったため、上書きしないよう、この実行中は変更を保存しません。\r\n";
+inline constexpr std::u16string_view kListFileNoFolder =
+    u"フォルダを作成できないため、変更を保存できませんでした。\r\n";
+
+// Exclusion patterns: the dialogs' refusals and questions, and the list's title row.
+inline constexpr std::u16string_view kExcludeTextListTitle = u"除外パターン";
+inline constexpr std::u16string_view kExcludeTextRequired = u"除外パターンは必須です";
+inline constexpr std::u16string_view kConfirmDeleteExcludedHistory =
+    u"除外パターンに該当する履歴データを削除してもよろしいですか？";
+
+// Watched windows: the dialogs' refusals, the list's title row, the window
+// list's column titles and the mark of the column it is sorted by.
+inline constexpr std::u16string_view kWindowWatchListTitle = u"監視ウィンドウ";
+inline constexpr std::u16string_view kWindowInfoRequired = u"ウィンドウ情報は必須です";
+inline constexpr std::u16string_view kMemoRequired = u"メモは必須です";
+inline constexpr std::u16string_view kWindowListClassTitle = u"クラス名";
+inline constexpr std::u16string_view kWindowListTitleTitle = u"ウィンドウ名";
+inline constexpr std::u16string_view kWindowListExePathTitle = u"実行パス";
+inline constexpr std::u16string_view kSortedColumnMark = u"△";
+
 // Main screen: tab captions and page captions (menu form with its accelerator
 // key, and the info line's form).
 inline constexpr std::u16string_view kMainScreenClipBoardTab = u"クリップボード";

@@ -2,17 +2,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <exception>
 #include <tuple>
 
-#include "base/date_time.h"
-#include "base/error.h"
-#include "base/rc4.h"
 #include "base/text.h"
 #include "common/file_utils.h"
-#include "common/message_boxes.h"
-#include "common/messages.h"
-#include "settings/cryption.h"
 #include "settings/cryption_service.h"
 
 namespace zelvar {
@@ -29,13 +22,6 @@ constexpr std::u16string_view kFullDataNulName = u"zlvnul";
 constexpr std::u16string_view kExtraInfoNulName = u"cmtnul";
 constexpr std::u16string_view kHotKeyNulName = u"htknul";
 
-constexpr std::u16string_view kPlainExt = u".xml";
-constexpr std::u16string_view kEncryptedExt = u".dat";
-constexpr std::u16string_view kTempExt = u".tmp";
-constexpr std::u16string_view kBrokenInfix = u".broken-";
-constexpr std::u16string_view kStampFormat = u"yyyymmdd_hhnnsszzz";
-
-constexpr xml::ReadOptions kReadOptions{xml::LineBreaks::CrLf};
 // One element of an item, on its own: "<zlv>text</zlv>" or "<zlv/>".
 constexpr xml::WriteOptions kFieldLayout{xml::Layout::Compact, xml::Declaration::None};
 
@@ -138,13 +124,6 @@ class CryptScope {
  private:
   TCryptionService& cryption_;
 };
-
-void Wipe(std::u16string& text) {
-  WipeSecret(text.data(), text.size() * sizeof(char16_t));
-  text.clear();
-}
-
-std::u16string Key(std::u16string_view fullPath) { return AsciiLower(fullPath); }
 
 std::u16string Number3(std::size_t value) {
   std::u16string text = ToU16(static_cast<long long>(value));
@@ -319,340 +298,64 @@ std::vector<ItemRecord> TakeItems(xml::Element& root, bool withHotKeys) {
 }
 
 std::optional<std::vector<ItemRecord>> ItemsOfText(std::u16string_view text, bool withHotKeys) {
-  xml::ReadResult document = xml::ParseText(text, kReadOptions);
-  if (!document.ok()) return std::nullopt;
-  return TakeItems(document.root, withHotKeys);
+  std::optional<xml::Element> document = DocumentOfText(text);
+  if (!document) return std::nullopt;
+  return TakeItems(*document, withHotKeys);
 }
 
 std::optional<std::vector<ItemRecord>> ItemsOfPlainFile(std::span<const std::uint8_t> bytes, bool withHotKeys) {
-  if (bytes.empty()) return std::vector<ItemRecord>();
-  xml::ReadResult document = xml::LoadDocument(bytes, kReadOptions);
-  if (!document.ok()) return std::nullopt;
-  return TakeItems(document.root, withHotKeys);
+  std::optional<xml::Element> document = DocumentOfPlainFile(bytes);
+  if (!document) return std::nullopt;
+  return TakeItems(*document, withHotKeys);
 }
 
 std::optional<std::vector<ItemRecord>> ItemsOfEncryptedFile(std::span<const std::uint8_t> bytes,
                                                             std::u16string_view passphrase, bool encOld,
                                                             bool withHotKeys) {
-  if (bytes.empty()) return std::vector<ItemRecord>();
-  return ItemsOfText(DecryptText(bytes, DeriveCryptionKey(passphrase, encOld)), withHotKeys);
+  std::optional<xml::Element> document = DocumentOfEncryptedFile(bytes, passphrase, encOld);
+  if (!document) return std::nullopt;
+  return TakeItems(*document, withHotKeys);
 }
 
 // ---- The files of a store ------------------------------------------------------
 
+namespace {
+
+// A list as its file holds it, built for the form being written only.
+class ItemFileContent final : public IDataFileContent {
+ public:
+  ItemFileContent(ItemSpan list, bool withHotKeys) : list_(list), withHotKeys_(withHotKeys) {}
+  std::vector<std::uint8_t> PlainBytes() const override { return PlainItemFileBytes(list_, withHotKeys_); }
+  std::u16string EncryptedText() const override { return EncryptedItemFileText(list_, withHotKeys_); }
+
+ private:
+  ItemSpan list_;
+  bool withHotKeys_;
+};
+
+}  // namespace
+
 ItemFiles::ItemFiles(platform::Platform& platform, TCryptionService& cryption)
-    : platform_(platform), cryption_(cryption) {}
-
-template <typename F>
-auto ItemFiles::Retry(F&& attempt) -> decltype(attempt()) {
-  // The file may be held for a moment by a virus scanner or a backup program.
-  for (int i = 1;; ++i) {
-    try {
-      return attempt();
-    } catch (const std::exception&) {
-      if (i >= kFileAttempts) throw;
-    }
-    platform_.Clock().Sleep(kFileRetryMs);
-  }
-}
-
-std::vector<std::uint8_t> ItemFiles::ReadBytes(std::u16string_view path) {
-  return Retry([&] { return platform_.Files().ReadFile(path); });
-}
-
-void ItemFiles::DeleteIfPresent(std::u16string_view path) {
-  auto& files = platform_.Files();
-  if (!files.FileExists(path)) return;
-  try {
-    Retry([&] { files.DeleteFile(path); });
-  } catch (const std::exception& e) {
-    throw ZelvarError(std::u16string(msg::kDeleteFileExErr) + ErrorText(e));
-  }
-}
+    : platform_(platform), cryption_(cryption), files_(platform, cryption) {}
 
 std::optional<std::vector<ItemRecord>> ItemFiles::Read(std::u16string_view folder, std::u16string_view name,
                                                        bool withHotKeys) {
-  lastUnreadable_.clear();
-  auto& files = platform_.Files();
-  const std::u16string base = std::u16string(folder) + std::u16string(name);
-  // Each read decides anew whether the store may be written.
-  readOnly_.erase(Key(files.ExpandPath(base)));
-  const bool encryptionOn = cryption_.InitCrypt();
-  const CryptScope scope(cryption_);
-
-  // The current form first; a file of the other form is what the protection
-  // before the last change (or a crash during that change) left behind.
-  const std::u16string own = base + std::u16string(encryptionOn ? kEncryptedExt : kPlainExt);
-  const std::u16string other = base + std::u16string(encryptionOn ? kPlainExt : kEncryptedExt);
-  std::optional<std::vector<ItemRecord>> items;
-  const std::u16string* readFrom = nullptr;
-  for (const std::u16string* path : {&own, &other}) {
-    if (!files.FileExists(*path)) continue;
-    FileRead read = EndsWith(*path, kEncryptedExt) ? ReadEncrypted(*path, encryptionOn, withHotKeys)
-                                                   : ReadPlain(*path, withHotKeys);
-    if (read.items) {
-      items = std::move(read.items);
-      readFrom = path;
-      break;
-    }
-    if (read.readError || read.keyUnknown) {
-      KeepUnread(base, *path, read);
-      break;
-    }
-    lastUnreadable_.push_back(SetAside(*path));
-  }
-
-  const std::u16string temp = base + std::u16string(kTempExt);
-  if (!IsReadOnly(base) && files.FileExists(temp)) {
-    if (!items) {
-      items = TakeTemporary(base, temp, nullptr, encryptionOn, withHotKeys);
-    } else if (IsNewer(temp, *readFrom)) {
-      if (auto newer = TakeTemporary(base, temp, readFrom, encryptionOn, withHotKeys)) items = std::move(newer);
-    }
-  }
-  if (!lastUnreadable_.empty()) ReportUnreadable();
-  return items;
-}
-
-bool ItemFiles::IsReadOnly(std::u16string_view base) {
-  return readOnly_.count(Key(platform_.Files().ExpandPath(base))) > 0;
-}
-
-bool ItemFiles::IsNewer(std::u16string_view path, std::u16string_view than) {
-  auto& files = platform_.Files();
-  const auto time = files.LastWriteTime(path);
-  const auto thanTime = files.LastWriteTime(than);
-  return time && thanTime && *time > *thanTime;
-}
-
-void ItemFiles::KeepUnread(std::u16string_view base, std::u16string_view path, const FileRead& read) {
-  auto& files = platform_.Files();
-  UnreadableItemFile kept{files.ExpandPath(path), u"", UnreadableItemFile::Kept::Unread, read.readError.value_or(u"")};
-  if (!read.readError) kept.kept = UnreadableItemFile::Kept::UnknownKey;
-  lastUnreadable_.push_back(std::move(kept));
-  readOnly_.insert(Key(files.ExpandPath(base)));
-}
-
-ItemFiles::FileRead ItemFiles::ReadPlain(std::u16string_view path, bool withHotKeys) {
-  FileRead read;
-  try {
-    read.items = ItemsOfPlainFile(ReadBytes(path), withHotKeys);
-  } catch (const std::exception& e) {
-    read.readError = ErrorText(e);
-  }
-  return read;
-}
-
-ItemFiles::FileRead ItemFiles::ReadEncrypted(std::u16string_view path, bool encryptionOn, bool withHotKeys) {
-  FileRead read;
-  try {
-    if (encryptionOn) {
-      read.items = ItemsOfText(cryption_.DecInputFile(path), withHotKeys);
-      if (read.items) return read;
-    }
-    const std::vector<std::uint8_t> bytes = ReadBytes(path);
-    if (bytes.empty()) {
-      read.items = std::vector<ItemRecord>();  // as an empty plain file: nothing to lose
-      return read;
-    }
-    read.items = ReadWithOtherKeys(bytes, encryptionOn, withHotKeys);
-  } catch (const std::exception& e) {
-    read.readError = ErrorText(e);
-    return read;
-  }
-  // Without the settings file the keys are guesses: the file may well be
-  // whole, under a key this run does not know.
-  read.keyUnknown = !read.items && cryption_.KeysAssumed();
-  return read;
-}
-
-std::optional<std::vector<ItemRecord>> ItemFiles::ReadWithOtherKeys(const std::vector<std::uint8_t>& bytes,
-                                                                    bool encryptionOn, bool withHotKeys) {
-  // A file written before the protection changed: under the built-in key
-  // before a password was set, or under the password before encryption was
-  // switched off (the password is known only when this run asked for it).
-  std::u16string builtIn = cryption_.BuiltInPassphrase();
-  std::u16string password = cryption_.Password();
-  const bool passwordCurrent = encryptionOn && cryption_.PasswordInUse();
-  std::vector<const std::u16string*> keys;
-  if (!encryptionOn || passwordCurrent) keys.push_back(&builtIn);
-  if (!password.empty() && !passwordCurrent) keys.push_back(&password);
-  std::optional<std::vector<ItemRecord>> items;
-  for (const std::u16string* key : keys) {
-    items = ItemsOfEncryptedFile(bytes, *key, cryption_.EncTypeOld, withHotKeys);
-    if (items) break;
-  }
-  Wipe(builtIn);
-  Wipe(password);
-  return items;
-}
-
-std::optional<std::vector<ItemRecord>> ItemFiles::TakeTemporary(std::u16string_view base, const std::u16string& temp,
-                                                                const std::u16string* older, bool encryptionOn,
-                                                                bool withHotKeys) {
-  auto& files = platform_.Files();
-  std::optional<std::vector<ItemRecord>> items;
-  std::u16string target = std::u16string(base) + std::u16string(kPlainExt);
-  try {
-    const std::vector<std::uint8_t> bytes = ReadBytes(temp);
-    // Even an empty list is written with its declaration: an empty file is
-    // the start of a write that never got further.
-    if (bytes.empty()) return std::nullopt;
-    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) items = ItemsOfPlainFile(bytes, withHotKeys);
-    if (!items) {
-      target = std::u16string(base) + std::u16string(kEncryptedExt);
-      if (encryptionOn) items = ItemsOfText(cryption_.DecInputFile(temp), withHotKeys);
-      if (!items) items = ReadWithOtherKeys(bytes, encryptionOn, withHotKeys);
-      if (!items && cryption_.KeysAssumed()) {
-        // It may hold the newest list under a key this run does not know.
-        KeepUnread(base, temp, FileRead{std::nullopt, std::nullopt, true});
-        return std::nullopt;
-      }
-    }
-  } catch (const std::exception& e) {
-    // Unread, it may hold the newest list: nothing may replace or delete it this run.
-    KeepUnread(base, temp, FileRead{std::nullopt, ErrorText(e), false});
-    return std::nullopt;
-  }
-  // A cut-off file does not parse: that write never finished, and the list
-  // it was to hold is not in this file.
-  if (!items) return std::nullopt;
-  // Under its final name at once, so that the next write, which starts by
-  // deleting the ".tmp", cannot lose it. It replaces the older file it won
-  // over, but never another file that is there (an unreadable one that could
-  // not be moved aside).
-  if (!files.FileExists(target) || (older != nullptr && *older == target)) {
-    try {
-      Retry([&] { files.ReplaceFile(temp, target); });
-    } catch (const std::exception&) {
-      // The final file is still held: the items are in memory and go to disk
-      // with the next write, and until then the ".tmp" stays.
-    }
-  }
-  return items;
-}
-
-UnreadableItemFile ItemFiles::SetAside(std::u16string_view path) {
-  auto& files = platform_.Files();
-  UnreadableItemFile result{files.ExpandPath(path), u"", UnreadableItemFile::Kept::InPlace, u""};
-  try {
-    const std::u16string stamp = FormatDateTime(kStampFormat, platform_.Clock().Now());
-    const std::u16string first = std::u16string(path) + std::u16string(kBrokenInfix) + stamp;
-    std::u16string target = first;
-    for (int n = 2; files.FileExists(target); ++n) target = first + u"-" + ToU16(n);
-    Retry([&] { files.ReplaceFile(path, target); });
-    result.keptAs = files.ExpandPath(target);
-    result.kept = UnreadableItemFile::Kept::Aside;
-    held_.erase(Key(result.path));
-  } catch (const std::exception&) {
-    held_[Key(result.path)] = std::u16string(path);
-  }
-  return result;
-}
-
-void ItemFiles::ReportUnreadable() const {
-  std::u16string text(msg::kItemFileUnreadable);
-  for (const UnreadableItemFile& file : lastUnreadable_) {
-    text += u"\r\n";
-    text += file.path;
-    text += u"\r\n";
-    switch (file.kept) {
-      case UnreadableItemFile::Kept::Aside:
-        text += std::u16string(msg::kItemFileKeptAs) + file.keptAs;
-        break;
-      case UnreadableItemFile::Kept::InPlace:
-        text += msg::kItemFileKeptInPlace;
-        break;
-      case UnreadableItemFile::Kept::Unread:
-        text += msg::kItemFileReadFailed;
-        if (!file.error.empty()) text += u"\r\n　　" + file.error;
-        break;
-      case UnreadableItemFile::Kept::UnknownKey:
-        text += msg::kItemFileKeyUnknown;
-        break;
-    }
-  }
-  ShowWarning(platform_, text);
-}
-
-void ItemFiles::ClearHeld(std::u16string_view base) {
-  auto& files = platform_.Files();
-  for (const std::u16string_view ext : {kPlainExt, kEncryptedExt}) {
-    const std::u16string path = std::u16string(base) + std::u16string(ext);
-    const auto held = held_.find(Key(files.ExpandPath(path)));
-    if (held == held_.end()) continue;
-    if (!files.FileExists(path)) {
-      held_.erase(held);
-      continue;
-    }
-    const UnreadableItemFile moved = SetAside(path);
-    if (moved.keptAs.empty()) throw ZelvarError(std::u16string(msg::kItemFileStillUnreadable) + moved.path);
-  }
+  std::optional<xml::Element> document = files_.Read(std::u16string(folder) + std::u16string(name));
+  if (!document) return std::nullopt;
+  return TakeItems(*document, withHotKeys);
 }
 
 bool ItemFiles::Write(ItemSpan list, std::u16string_view folder, std::u16string_view name, bool withHotKeys) {
-  auto& files = platform_.Files();
-  const std::u16string base = std::u16string(folder) + std::u16string(name);
-  // Files this run could not read stay as they are until the next start.
-  if (IsReadOnly(base)) return false;
-  const std::u16string temp = base + std::u16string(kTempExt);
-  const std::u16string dir = ExtractFileDir(temp);
-  if (!dir.empty() && !files.DirectoryExists(dir)) {
-    try {
-      files.CreateDirectories(dir);
-    } catch (const std::exception&) {
-      return false;
-    }
-  }
-  ClearHeld(base);
-
-  const bool encryptionOn = cryption_.InitCrypt();
-  const CryptScope scope(cryption_);
-  const std::u16string target = base + std::u16string(encryptionOn ? kEncryptedExt : kPlainExt);
-  const std::u16string other = base + std::u16string(encryptionOn ? kPlainExt : kEncryptedExt);
-  auto failed = [](std::u16string_view path, const std::exception& e) {
-    return ZelvarError(std::u16string(msg::kItemFileWriteErr) + std::u16string(path) + u"]" + ErrorText(e));
-  };
-
-  DeleteIfPresent(temp);
-  if (encryptionOn) {
-    cryption_.EncOutputFile(EncryptedItemFileText(list, withHotKeys), temp);
-  } else {
-    const std::vector<std::uint8_t> bytes = PlainItemFileBytes(list, withHotKeys);
-    try {
-      Retry([&] { files.WriteFile(temp, bytes); });
-    } catch (const std::exception& e) {
-      throw failed(temp, e);
-    }
-  }
-  // One step: until it has happened the previous file is there whole.
-  try {
-    Retry([&] { files.ReplaceFile(temp, target); });
-  } catch (const std::exception& e) {
-    throw failed(target, e);
-  }
-  DeleteIfPresent(other);
-  return true;
+  return files_.Write(std::u16string(folder) + std::u16string(name), ItemFileContent(list, withHotKeys)) ==
+         DataFileWrite::Written;
 }
 
 bool ItemFiles::WritesBlocked(std::u16string_view folder, std::u16string_view name) {
-  return IsReadOnly(std::u16string(folder) + std::u16string(name));
+  return files_.IsReadOnly(std::u16string(folder) + std::u16string(name));
 }
 
 bool ItemFiles::PrepareWrite(std::u16string_view folder, std::u16string_view name) {
-  auto& files = platform_.Files();
-  const std::u16string base = std::u16string(folder) + std::u16string(name);
-  if (IsReadOnly(base)) return false;
-  const std::u16string dir = ExtractFileDir(base + std::u16string(kTempExt));
-  if (!dir.empty() && !files.DirectoryExists(dir)) {
-    try {
-      files.CreateDirectories(dir);
-    } catch (const std::exception&) {
-      return false;
-    }
-  }
-  ClearHeld(base);
-  return true;
+  return files_.PrepareWrite(std::u16string(folder) + std::u16string(name)) == DataFileWrite::Written;
 }
 
 std::vector<ItemRecord> ItemFiles::ReadLegacy(std::u16string_view folder, std::u16string_view name) {
@@ -660,8 +363,8 @@ std::vector<ItemRecord> ItemFiles::ReadLegacy(std::u16string_view folder, std::u
   if (folder.empty()) return items;
   const std::u16string dir(folder);
   const std::u16string base = dir + std::u16string(name);
-  for (const std::u16string_view ext : {kTempExt, kPlainExt, kEncryptedExt})
-    DeleteIfPresent(base + std::u16string(ext));
+  for (const std::u16string_view ext : {kTemporaryFileExt, kPlainFileExt, kEncryptedFileExt})
+    files_.DeleteIfPresent(base + std::u16string(ext));
 
   const bool encryptionOn = cryption_.InitCrypt();
   const CryptScope scope(cryption_);

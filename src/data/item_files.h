@@ -12,30 +12,9 @@
 // stores with item hotkeys, `htk`. On reading every line break in a text
 // becomes CR LF.
 //
-// What a user's history must survive:
-// - A crash or a failed step while writing. The new file is written whole as
-//   ".tmp" and then takes the final name in one replacing step; the file of
-//   the other form is deleted only after that. When that step fails (the
-//   final file held open by a backup or sync program through every retry),
-//   the complete ".tmp" holds the newest list. Reading takes a complete
-//   ".tmp" when no final file reads, and over the final file it read when
-//   the ".tmp" was written later; it then gives it the final name. A ".tmp"
-//   that is cut off, does not parse or does not decrypt is a write that
-//   never finished and loses to the final file.
-// - A change of protection. The file that exists is read in its own form
-//   (".xml" plain, ".dat" decrypted with the current key, else the built-in
-//   key or the password); the next write stores the current form and only
-//   then deletes the other one.
-// - A file whose content cannot be decrypted into XML or parsed. It is never
-//   taken for an empty list that the next save writes over: it is renamed to
-//   name + ".broken-" + "yyyymmdd_hhnnsszzz" and the user is told once which
-//   file it was. When even the renaming fails, no write of that store may
-//   replace or delete the file until it has been moved aside.
-// - A file that cannot be read at all (held by another program through every
-//   retry, a disk error). That says nothing about its content: it stays where
-//   it is, the user is told, and the store is not written for the rest of the
-//   run. The same holds for an encrypted file that does not decrypt while the
-//   settings file could not be read: the key is not known then.
+// What a user's history must survive (a crash while writing, a change of
+// protection, a damaged file, a file that cannot be read) is the business of
+// the store files underneath (data/data_files.h). Beyond that:
 // - Texts XML cannot hold. The XML layer writes control characters as
 //   character references but has no form for U+0000; a text holding U+0000 is
 //   written without it and the positions of its U+0000 characters go into an
@@ -44,15 +23,14 @@
 //   know the element see the text without U+0000.
 
 #include <cstdint>
-#include <map>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/xml.h"
+#include "data/data_files.h"
 #include "data/main_data_dto.h"
 #include "platform/platform.h"
 
@@ -106,19 +84,7 @@ std::u16string EncryptedItemFileText(const ItemSnapshot& snapshot, bool withHotK
 
 // ---- The files of a store ----------------------------------------------------
 
-// How an unreadable file was dealt with.
-struct UnreadableItemFile {
-  enum class Kept {
-    Aside,       // moved to keptAs
-    InPlace,     // its content is damaged, but it could not be moved
-    Unread,      // it could not be read (error holds the system's message)
-    UnknownKey,  // it does not decrypt, and the settings that give the key were not read
-  };
-  std::u16string path;    // full path
-  std::u16string keptAs;  // full path it was moved to; empty when it was not moved
-  Kept kept = Kept::InPlace;
-  std::u16string error;
-};
+using UnreadableItemFile = UnreadableDataFile;
 
 class ItemFiles {
  public:
@@ -153,46 +119,12 @@ class ItemFiles {
   void DeleteLegacyFiles(std::u16string_view folder);
 
   // The files the last Read found unreadable.
-  const std::vector<UnreadableItemFile>& LastUnreadable() const { return lastUnreadable_; }
+  const std::vector<UnreadableItemFile>& LastUnreadable() const { return files_.LastUnreadable(); }
 
  private:
-  // What reading one file gave: its items, or why there are none.
-  struct FileRead {
-    std::optional<std::vector<ItemRecord>> items;
-    std::optional<std::u16string> readError;  // it could not be read at all: the system's message
-    bool keyUnknown = false;                  // it may be whole, under a key this run does not know
-  };
-  FileRead ReadPlain(std::u16string_view path, bool withHotKeys);
-  FileRead ReadEncrypted(std::u16string_view path, bool encryptionOn, bool withHotKeys);
-  std::optional<std::vector<ItemRecord>> ReadWithOtherKeys(const std::vector<std::uint8_t>& bytes, bool encryptionOn,
-                                                           bool withHotKeys);
-  // Reads a complete ".tmp" and gives it its final name, replacing `older`
-  // (the final file it won over) or where no final file is.
-  std::optional<std::vector<ItemRecord>> TakeTemporary(std::u16string_view base, const std::u16string& temp,
-                                                       const std::u16string* older, bool encryptionOn,
-                                                       bool withHotKeys);
-  // The file stays where it is, and the store is not written this run.
-  void KeepUnread(std::u16string_view base, std::u16string_view path, const FileRead& read);
-  bool IsReadOnly(std::u16string_view base);
-  bool IsNewer(std::u16string_view path, std::u16string_view than);
-  UnreadableItemFile SetAside(std::u16string_view path);
-  void ReportUnreadable() const;
-  // Moves aside the unreadable files of this base name that are still in place.
-  void ClearHeld(std::u16string_view base);
-
-  template <typename F>
-  auto Retry(F&& attempt) -> decltype(attempt());
-  std::vector<std::uint8_t> ReadBytes(std::u16string_view path);
-  void DeleteIfPresent(std::u16string_view path);
-
   platform::Platform& platform_;
   TCryptionService& cryption_;
-  // Unreadable files that could not be moved aside: full path in lower case ->
-  // the path as the store names it.
-  std::map<std::u16string, std::u16string> held_;
-  // Stores (full base path in lower case) with a file this run could not read.
-  std::set<std::u16string> readOnly_;
-  std::vector<UnreadableItemFile> lastUnreadable_;
+  DataFiles files_;
 };
 
 }  // namespace zelvar

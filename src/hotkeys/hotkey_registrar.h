@@ -33,4 +33,14 @@ class IHotKeyRegistrar {
                                                         std::function<void()> onHotKey) = 0;
 };
 
+// Without the system's hotkeys nothing can register one: every request is
+// refused, as the system refuses a taken combination.
+class NoItemHotKeys final : public IHotKeyRegistrar {
+ public:
+  std::unique_ptr<IHotKeyRegistration> Register(int /*id*/, unsigned /*modifiers*/, unsigned /*virtualKey*/,
+                                                std::function<void()> /*onHotKey*/) override {
+    throw HotKeyRegistrationError(u"hotkeys are not available");
+  }
+};
+
 }  // namespace zelvar

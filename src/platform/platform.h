@@ -46,13 +46,14 @@ class IFileSystem {
  public:
   virtual ~IFileSystem() = default;
   virtual std::u16string CurrentDirectory() = 0;
-  virtual void SetCurrentDirectory(std::u16string_view path) = 0;     // throws PlatformError
-  virtual std::u16string ExpandPath(std::u16string_view path) = 0;    // full path, "." and ".." resolved
-  virtual bool FileExists(std::u16string_view path) = 0;              // false for folders
+  virtual void SetCurrentDirectory(std::u16string_view path) = 0;   // throws PlatformError
+  virtual std::u16string ExpandPath(std::u16string_view path) = 0;  // full path, "." and ".." resolved
+  virtual bool FileExists(std::u16string_view path) = 0;            // false for folders
   virtual bool DirectoryExists(std::u16string_view path) = 0;
-  virtual std::vector<std::uint8_t> ReadFile(std::u16string_view path) = 0;                   // throws
-  virtual void WriteFile(std::u16string_view path, const std::vector<std::uint8_t>& data) = 0;  // create or truncate; throws
-  virtual void DeleteFile(std::u16string_view path) = 0;                                       // throws
+  virtual std::vector<std::uint8_t> ReadFile(std::u16string_view path) = 0;  // throws
+  virtual void WriteFile(std::u16string_view path,
+                         const std::vector<std::uint8_t>& data) = 0;  // create or truncate; throws
+  virtual void DeleteFile(std::u16string_view path) = 0;              // throws
   // Moves `from` onto `to`, replacing `to` if it exists, as one step: a failure
   // leaves `to` as it was. Throws.
   virtual void ReplaceFile(std::u16string_view from, std::u16string_view to) = 0;
@@ -133,6 +134,24 @@ class IClipboard {
   virtual std::optional<std::vector<std::u16string>> GetFileList() = 0;
   virtual void SetText(std::u16string_view text) = 0;  // throws ClipboardBusyError
   virtual void Clear() = 0;                            // throws ClipboardBusyError
+
+  // ---- Clips marked private
+  // Whether the program that put the content there asks that it be kept in
+  // no history (a password manager does): the registered format
+  // "ExcludeClipboardContentFromMonitorProcessing" or "Clipboard Viewer
+  // Ignore" is there, or "CanIncludeInClipboardHistory" is there and its
+  // DWORD is 0 (1 allows keeping it; a value too short to read counts as 0).
+  // Throws ClipboardBusyError when that value cannot be read because another
+  // program holds the clipboard.
+  virtual bool HasPrivateMark() = 0;
+};
+
+// ---- The desktop's windows, as the window picker lists them
+struct TopLevelWindow {
+  WindowHandle handle = 0;
+  std::u16string className;
+  std::u16string title;
+  std::u16string exePath;
 };
 
 class IWindows {
@@ -140,15 +159,21 @@ class IWindows {
   virtual ~IWindows() = default;
   virtual WindowHandle ForegroundWindow() = 0;
   virtual std::u16string ClassName(WindowHandle window) = 0;  // at most 255 characters
-  virtual std::u16string Title(WindowHandle window) = 0;      // at most 255 characters
-  virtual std::u16string ExePath(WindowHandle window) = 0;    // empty when it cannot be read
+  // At most 255 characters. Read without sending the window a message, so a
+  // hung window cannot hang the caller.
+  virtual std::u16string Title(WindowHandle window) = 0;
+  virtual std::u16string ExePath(WindowHandle window) = 0;  // empty when it cannot be read
+
+  // Every top-level window of the desktop, visible or not, in the system's
+  // order, each with ClassName, Title and ExePath.
+  virtual std::vector<TopLevelWindow> TopLevelWindows() = 0;
 };
 
 class ISound {
  public:
   virtual ~ISound() = default;
   virtual void PlayFile(std::u16string_view path) = 0;  // asynchronous, errors ignored
-  virtual void Beep() = 0;  // the default system sound
+  virtual void Beep() = 0;                              // the default system sound
 };
 
 class IShell {

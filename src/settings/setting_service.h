@@ -302,6 +302,9 @@ class TSettingService {
   TSettingDto* SaveToXmlOneFile = nullptr;
   TSettingDto* HotKeyDisableUseRemoteDesktop = nullptr;
   TSettingDto* AutoCheckUpdate = nullptr;
+  // Added since: a copy whose source marks it as not for any history (a
+  // password manager) is not recorded.
+  TSettingDto* IgnorePrivateClipBoardData = nullptr;
 
  private:
   void CreateSettings(std::size_t first, std::size_t last);

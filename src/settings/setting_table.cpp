@@ -261,6 +261,9 @@ constexpr std::array kDefinitions{
     Bool(&S::SaveToXmlOneFile, u"SaveToXmlOneFile", u"CLIPHISTSAVEXML", true, kReadOnly),
     Bool(&S::HotKeyDisableUseRemoteDesktop, u"HotKeyDisableUseRemoteDesktop", u"HOTKEY_DISABLE_USE_RD", true),
     Bool(&S::AutoCheckUpdate, u"AutoCheckUpdate", u"AUTO_CHECK_UPDATE", true, kRestart),
+    // Options added since the settings file took its form; an older file
+    // lacks them and gets their defaults.
+    Bool(&S::IgnorePrivateClipBoardData, u"IgnorePrivateClipBoardData", u"CLIP_IGNORE_PRIVATE", true),
     // The built-in keys: no member of their own, reached by name (TSettingService::Find).
     Str(nullptr, kBuiltInPassphraseProperty, u"ENCKEY_BUILTIN", kBuiltInPassphraseDefault, kReadOnly),
     Str(nullptr, u"EncodeCheckKeyPrefix", u"ENCCHK_PREFIX", kCheckKeyPrefix, kReadOnly),

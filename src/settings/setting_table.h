@@ -32,7 +32,8 @@ struct SettingDefinition {
 
 // The options that exist from construction (needed before any window exists).
 inline constexpr std::size_t kEarlySettingCount = 3;
-inline constexpr std::size_t kSettingCount = 143;
+// The 143 options the settings file has always had, then the ones added since.
+inline constexpr std::size_t kSettingCount = 143 + 1;
 
 std::span<const SettingDefinition> SettingDefinitions();
 

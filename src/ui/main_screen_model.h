@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/run_state.h"
 #include "ui/main_screen_layout.h"
 
 namespace zelvar {
@@ -17,9 +18,6 @@ namespace zelvar {
 class TSettingService;
 
 enum class TypeMainScreenTabType { ClipBoardTab = 0, SnippetTab = 1, None = 2 };
-
-// The paste queue's mode; while it is on, the clipboard tab shows the queue.
-enum class FifoLifoMode { Off, Fifo, Lifo };
 
 // Modifier bits of a key, wheel or button event.
 using ShiftState = unsigned;

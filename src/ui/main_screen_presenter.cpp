@@ -38,12 +38,13 @@ int MainScreenRowCount(const TSettingService& settings) {
 }
 
 MainScreenPresenter::MainScreenPresenter(platform::Platform& platform, TSettingService& settings,
-                                         TClipBoardHistoryService& history, IMainScreenView& view,
-                                         ITextMeasurer& measurer, MainScreenSeams seams)
+                                         TClipBoardHistoryService& history, const RunState& runState,
+                                         IMainScreenView& view, ITextMeasurer& measurer, MainScreenSeams seams)
     : platform_(platform),
       settings_(settings),
       history_(history),
       historyList_(history),
+      runState_(runState),
       view_(view),
       measurer_(measurer),
       seams_(seams),
@@ -68,18 +69,16 @@ MainScreenPresenter::MainScreenPresenter(platform::Platform& platform, TSettingS
 }
 
 IMainScreenList& MainScreenPresenter::CurrentClipBoardList() {
-  if (seams_.fifoLifo != nullptr && seams_.fifoLifo->Mode() != FifoLifoMode::Off) return *seams_.fifoLifo;
+  if (CurrentMode() != FifoLifoMode::Off) return *seams_.fifoLifo;
   return historyList_;
 }
 
-IMainScreenList* MainScreenPresenter::CurrentList() {
-  if (state_.FSelectedTab == Tab::SnippetTab) return seams_.snippets;
-  return &CurrentClipBoardList();
+IMainScreenList& MainScreenPresenter::CurrentList() {
+  if (state_.FSelectedTab == Tab::SnippetTab) return *seams_.snippets;
+  return CurrentClipBoardList();
 }
 
-FifoLifoMode MainScreenPresenter::CurrentMode() {
-  return seams_.fifoLifo != nullptr ? seams_.fifoLifo->Mode() : FifoLifoMode::Off;
-}
+FifoLifoMode MainScreenPresenter::CurrentMode() { return runState_.FifoLifo(); }
 
 void MainScreenPresenter::Start() {
   SetSettingsValue();
@@ -107,7 +106,7 @@ void MainScreenPresenter::SetSettingsValue() {
   state_.opacity = settings_.MainScreenAlphaBlend->IntValue;
   view_.SetOpacity(state_.opacity);
   history_.SetInputDataMax(settings_.ClipBoardHistDataSize->IntValue);
-  if (seams_.fifoLifo != nullptr) seams_.fifoLifo->SetInputDataMax(settings_.ClipBoardHistDataSize->IntValue);
+  seams_.fifoLifo->SetInputDataMax(settings_.ClipBoardHistDataSize->IntValue);
   SetSearchBoxEnabled(false);
   LayoutMainScreen(-1);
   view_.Repaint(state_);
@@ -167,9 +166,8 @@ int MainScreenPresenter::FillRows(TypeMainScreenTabType tab, const ItemRefs& lis
   const std::vector<std::u16string> keys = ShortCutKeysInForce(settings_.MainScreenShortCutKey->StringValue);
   const std::u16string& format = settings_.MainScreenRowFmt->StringValue;
   const std::u16string& endMarker = settings_.MainScreenRowFmtEnd->StringValue;
-  const bool snippetTemplate =
-      tab == Tab::SnippetTab && settings_.SnippetDispMemo->BooleanValue && seams_.tooltips != nullptr;
-  IMainScreenTooltips* tooltips = seams_.tooltips;
+  const bool snippetTemplate = tab == Tab::SnippetTab && settings_.SnippetDispMemo->BooleanValue;
+  IMainScreenTooltips& tooltips = *seams_.tooltips;
 
   int filled = 0;
   for (std::size_t i = 0; i < state_.FLblList.size(); ++i) {
@@ -178,15 +176,15 @@ int MainScreenPresenter::FillRows(TypeMainScreenTabType tab, const ItemRefs& lis
     if (i >= list.size() || list[i] == nullptr) {
       row.caption.clear();
       row.visible = false;
-      if (tooltips != nullptr) tooltips->SetRowText(index, u"");
+      tooltips.SetRowText(index, u"");
       continue;
     }
     const TMainDataDto& item = *list[i];
-    const std::u16string text = snippetTemplate ? tooltips->SnippetRowText(item) : item.forDisplay();
+    const std::u16string text = snippetTemplate ? tooltips.SnippetRowText(item) : item.forDisplay();
     const std::u16string caption = FormatMainScreenRow(format, keys[i], text);
     const int width = i < layout_.rows.size() ? layout_.rows[i].width : 0;
     row.caption = FitRowCaption(measurer_, layout_.rowFont, caption, width, endMarker);
-    if (tooltips != nullptr) tooltips->SetRowText(index, withTooltips ? tooltips->TooltipText(tab, item) : u"");
+    tooltips.SetRowText(index, withTooltips ? tooltips.TooltipText(tab, item) : u"");
     row.visible = true;
     filled = index + 1;
   }
@@ -199,12 +197,11 @@ std::u16string MainScreenPresenter::GetPageCaption(TypeMainScreenTabType tab, in
   facts.page = page;
   IMainScreenList* list = nullptr;
   if (tab == Tab::SnippetTab) {
-    ISnippetScreenList* snippets = seams_.snippets;
-    if (snippets == nullptr) return {};  // no snippet groups yet
-    facts.groupCount = snippets->GroupCount();
-    facts.searching = snippets->IsSearching();
-    if (!facts.searching && page >= 1 && page <= facts.groupCount) facts.groupName = snippets->GroupName(page);
-    list = snippets;
+    ISnippetScreenList& snippets = *seams_.snippets;
+    facts.groupCount = snippets.GroupCount();
+    facts.searching = snippets.IsSearching();
+    if (!facts.searching && page >= 1 && page <= facts.groupCount) facts.groupName = snippets.GroupName(page);
+    list = &snippets;
   } else {
     facts.mode = CurrentMode();
     list = &CurrentClipBoardList();
@@ -218,13 +215,11 @@ std::u16string MainScreenPresenter::GetPageCaption(TypeMainScreenTabType tab, in
 
 void MainScreenPresenter::RenderMainScreen(TypeMainScreenTabType tab, bool placeAtPointer) {
   try {
-    if (seams_.tooltips != nullptr) {
-      seams_.tooltips->SetEnabled(false);
-      if (!settings_.TooltipsNotShowMouse->BooleanValue) seams_.tooltips->SetEnabled(true);
-    }
+    seams_.tooltips->SetEnabled(false);
+    if (!settings_.TooltipsNotShowMouse->BooleanValue) seams_.tooltips->SetEnabled(true);
     if (!CanShowMainScreen(true, state_.FMainScreenReShowFlg)) return;
-    if (seams_.tooltips != nullptr) seams_.tooltips->Hide();
-    if (seams_.menus != nullptr) seams_.menus->ClosePopupMenu();
+    seams_.tooltips->Hide();
+    seams_.menus->ClosePopupMenu();
 
     SetTabCaptions();
     if (tab != Tab::None) state_.FSelectedTab = tab;
@@ -237,10 +232,9 @@ void MainScreenPresenter::RenderMainScreen(TypeMainScreenTabType tab, bool place
         view_.SetSearchBoxText(state_.searchBoxText);
       }
       StyleTabs(Tab::SnippetTab);
-      ISnippetScreenList* snippets = seams_.snippets;
-      state_.FLblInfo.caption =
-          snippets != nullptr ? GetPageCaption(Tab::SnippetTab, snippets->GetPage(), false) : std::u16string();
-      filled = FillRows(Tab::SnippetTab, snippets != nullptr ? snippets->GetPageList() : ItemRefs{}, true);
+      ISnippetScreenList& snippets = *seams_.snippets;
+      state_.FLblInfo.caption = GetPageCaption(Tab::SnippetTab, snippets.GetPage(), false);
+      filled = FillRows(Tab::SnippetTab, snippets.GetPageList(), true);
     } else {
       state_.searchBoxText =
           state_.search.FSearchBoxIsSearching ? state_.search.FSearchWordClipBoard : std::u16string();
@@ -291,7 +285,7 @@ ScreenPoint MainScreenPresenter::GetMainScreenPoint() {
   ScreenPoint p = view_.CursorPos();
   if (settings_.MainScreenFixedPos->BooleanValue)
     p = {settings_.MainScreenFixedPosX->IntValue, settings_.MainScreenFixedPosY->IntValue};
-  if (settings_.MainScreenCaretPos->BooleanValue && seams_.paste != nullptr) {
+  if (settings_.MainScreenCaretPos->BooleanValue) {
     if (const auto caret = seams_.paste->CaretPoint()) p = *caret;
   }
   return p;
@@ -343,8 +337,7 @@ void MainScreenPresenter::OnDpiChanged(int newDpi, const ScreenRect& suggested) 
 }
 
 bool MainScreenPresenter::CanShowMainScreen(bool bringForward, bool reShowFlag) {
-  const std::optional<OpenDialogKind> dialog =
-      seams_.dialogs != nullptr ? seams_.dialogs->ShowingDialog() : std::nullopt;
+  const std::optional<OpenDialogKind> dialog = seams_.dialogs->ShowingDialog();
   if (!dialog) {
     // A confirmation is open over the screen: bring the screen back up, but
     // do not render it anew.
@@ -367,7 +360,7 @@ void MainScreenPresenter::ClearSearchAll(bool disableBox) {
   if (disableBox) SetSearchBoxEnabled(false);
   history_.ClearSearch();
   state_.search = MainScreenSearchState{};
-  if (seams_.snippets != nullptr) seams_.snippets->ClearSearch();
+  seams_.snippets->ClearSearch();
 }
 
 void MainScreenPresenter::SetSearchBoxEnabled(bool enabled) {
@@ -383,10 +376,10 @@ void MainScreenPresenter::ShowMainScreen(TypeMainScreenTabType tab, bool keepSni
 
     const auto resetClipBoardPages = [this] {
       history_.SetPage(1);
-      if (seams_.fifoLifo != nullptr) seams_.fifoLifo->SetPage(1);
+      seams_.fifoLifo->SetPage(1);
     };
     const auto resetSnippetPage = [this, keepSnippetPage] {
-      if (!keepSnippetPage && seams_.snippets != nullptr) seams_.snippets->SetPage(1);
+      if (!keepSnippetPage) seams_.snippets->SetPage(1);
     };
     if (!settings_.KeepLastTabPage->BooleanValue) {
       resetClipBoardPages();
@@ -424,9 +417,9 @@ void MainScreenPresenter::ShowMainScreenTab(bool isMainTab) {
 }
 
 void MainScreenPresenter::HideMainScreen() {
-  if (seams_.tooltips != nullptr) seams_.tooltips->Hide();
+  seams_.tooltips->Hide();
   view_.HideWindow();
-  if (settings_.MainScreenShadow->BooleanValue && seams_.paste != nullptr) seams_.paste->RestoreForegroundWindow();
+  if (settings_.MainScreenShadow->BooleanValue) seams_.paste->RestoreForegroundWindow();
 }
 
 void MainScreenPresenter::HideMainScreenUnlessAlwaysDisplay() {
@@ -441,14 +434,14 @@ void MainScreenPresenter::OnDeactivate() {
 
 void MainScreenPresenter::PrevPage() {
   try {
-    IMainScreenList* list = CurrentList();
-    if (!view_.IsShowing() || list == nullptr) return;
-    const int page = list->GetPage();
-    const int pages = list->GetNumberOfPages();
+    IMainScreenList& list = CurrentList();
+    if (!view_.IsShowing()) return;
+    const int page = list.GetPage();
+    const int pages = list.GetNumberOfPages();
     if (page >= 2) {
-      list->SetPage(page - 1);
+      list.SetPage(page - 1);
     } else if (settings_.LoopSwitchPages->BooleanValue && pages >= 1) {
-      list->SetPage(pages);
+      list.SetPage(pages);
     } else {
       return;
     }
@@ -460,14 +453,14 @@ void MainScreenPresenter::PrevPage() {
 
 void MainScreenPresenter::NextPage() {
   try {
-    IMainScreenList* list = CurrentList();
-    if (!view_.IsShowing() || list == nullptr) return;
-    const int page = list->GetPage();
-    const int pages = list->GetNumberOfPages();
+    IMainScreenList& list = CurrentList();
+    if (!view_.IsShowing()) return;
+    const int page = list.GetPage();
+    const int pages = list.GetNumberOfPages();
     if (page < pages) {
-      list->SetPage(page + 1);
+      list.SetPage(page + 1);
     } else if (settings_.LoopSwitchPages->BooleanValue && pages >= 1) {
-      list->SetPage(1);
+      list.SetPage(1);
     } else {
       return;
     }
@@ -504,28 +497,25 @@ MainScreenInputState MainScreenPresenter::InputState() {
   s.showing = view_.IsShowing();
   s.tab = state_.FSelectedTab;
   s.mode = CurrentMode();
-  if (IMainScreenList* list = CurrentList()) {
-    s.itemsOnPage = std::max(0, list->GetNumberOfItemsOnPage());
-    s.listCount = list->GetCountOrSearchCount();
-  }
+  IMainScreenList& list = CurrentList();
+  s.itemsOnPage = std::max(0, list.GetNumberOfItemsOnPage());
+  s.listCount = list.GetCountOrSearchCount();
   s.selectedRow = state_.GetSelectedRowIndex();
   s.alwaysDisplay = state_.alwaysDisplay;
   s.searchBoxEnabled = state_.searchBoxEnabled;
-  s.alwaysDisplayEntryEnabled = seams_.menus == nullptr || seams_.menus->IsAlwaysDisplayEntryEnabled();
+  s.alwaysDisplayEntryEnabled = seams_.menus->IsAlwaysDisplayEntryEnabled();
   s.opacity = state_.opacity;
   return s;
 }
 
 void MainScreenPresenter::ShowKeyboardTooltip(int row) {
-  if (seams_.tooltips == nullptr || settings_.TooltipsNotShowKeyboard->BooleanValue) return;
+  if (settings_.TooltipsNotShowKeyboard->BooleanValue) return;
   seams_.tooltips->SetEnabled(true);
   seams_.tooltips->ShowForRow(row, false);
 }
 
 void MainScreenPresenter::ChooseRow(int index, ShiftState shift, bool byMouse) {
-  IMainScreenList* list = CurrentList();
-  if (list == nullptr) return;
-  list->ToClipBoard(index);
+  CurrentList().ToClipBoard(index);
   // Putting the text on the clipboard may wait for it, processing messages.
   if (ProgramEnding()) return;
   if (byMouse) {
@@ -535,26 +525,26 @@ void MainScreenPresenter::ChooseRow(int index, ShiftState shift, bool byMouse) {
   } else {
     HideMainScreen();
   }
-  if (seams_.paste != nullptr) seams_.paste->AutoPasteOnChoose(shift);
+  seams_.paste->AutoPasteOnChoose(shift);
 }
 
 void MainScreenPresenter::Execute(const ScreenActions& actions) {
   using Kind = ScreenAction::Kind;
-  IMainScreenTooltips* tooltips = seams_.tooltips;
-  IMainScreenMenus* menus = seams_.menus;
+  IMainScreenTooltips& tooltips = *seams_.tooltips;
+  IMainScreenMenus& menus = *seams_.menus;
   for (const ScreenAction& a : actions) {
     // An action before may have processed messages that began the program's end.
     if (ProgramEnding()) return;
     switch (a.kind) {
       case Kind::HideTooltip:
-        if (tooltips != nullptr) tooltips->Hide();
+        tooltips.Hide();
         break;
       case Kind::SetTooltipEnabled:
-        if (tooltips != nullptr) tooltips->SetEnabled(a.value != 0);
+        tooltips.SetEnabled(a.value != 0);
         break;
       case Kind::ShowRowTooltip:
         if (a.value != 0) {
-          if (tooltips != nullptr) tooltips->ShowForRow(a.row, true);
+          tooltips.ShowForRow(a.row, true);
         } else {
           ShowKeyboardTooltip(a.row);
         }
@@ -576,8 +566,7 @@ void MainScreenPresenter::Execute(const ScreenActions& actions) {
         break;
       case Kind::SelectLastRowIfNone:
         if (state_.GetSelectedRowIndex() == -1) {
-          IMainScreenList* list = CurrentList();
-          const int n = list != nullptr ? list->GetNumberOfItemsOnPage() : 0;
+          const int n = CurrentList().GetNumberOfItemsOnPage();
           if (n > 0) {
             SelectRow(n - 1);
             ShowKeyboardTooltip(n - 1);
@@ -600,28 +589,28 @@ void MainScreenPresenter::Execute(const ScreenActions& actions) {
         RenderMainScreen(a.tab, false);
         break;
       case Kind::OpenPageMenu:
-        if (menus != nullptr) menus->OpenPageMenu(a.tab, a.value != 0);
+        menus.OpenPageMenu(a.tab, a.value != 0);
         break;
       case Kind::OpenItemMenu:
-        if (menus != nullptr) menus->OpenItemMenu(a.tab, a.row, a.value != 0);
+        menus.OpenItemMenu(a.tab, a.row, a.value != 0);
         break;
       case Kind::OpenSnippetGroupMenu:
-        if (menus != nullptr) menus->OpenSnippetGroupMenu();
+        menus.OpenSnippetGroupMenu();
         break;
       case Kind::OpenClipBoardHistoryMenu:
-        if (menus != nullptr) menus->OpenClipBoardHistoryMenu();
+        menus.OpenClipBoardHistoryMenu();
         break;
       case Kind::DeleteSelectedItem:
-        if (menus != nullptr) menus->DeleteSelectedItem();
+        menus.DeleteSelectedItem();
         break;
       case Kind::OpenSearchDialog:
-        if (menus != nullptr) menus->OpenSearchDialog(a.tab);
+        menus.OpenSearchDialog(a.tab);
         break;
       case Kind::NewSnippet:
-        if (menus != nullptr) menus->NewSnippet();
+        menus.NewSnippet();
         break;
       case Kind::UndoFifoPaste:
-        if (menus != nullptr) menus->UndoFifoPaste();
+        menus.UndoFifoPaste();
         break;
       case Kind::SetKeyNoBeep:
         state_.FKeyNoBeep = true;
@@ -696,7 +685,7 @@ void MainScreenPresenter::OnMouseWheel(ShiftState shift, int delta) {
 
 void MainScreenPresenter::OnMouseMove(bool leftButtonHeld) {
   const HandlerDepthScope handler(handlerDepth_);
-  const bool overTooltip = seams_.tooltips != nullptr && seams_.tooltips->IsOnMouse();
+  const bool overTooltip = seams_.tooltips->IsOnMouse();
   Guarded(input_.MouseMove(leftButtonHeld, overTooltip));
 }
 

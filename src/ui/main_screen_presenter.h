@@ -7,10 +7,9 @@
 // The screen shows lists through IMainScreenList. The history is always
 // there; the snippet store, the paste queue, the tooltips, the menus with the
 // item actions, the paste into the target window and the dialogs are reached
-// through the optional seams of MainScreenSeams. Until one of those exists it
-// stays null and the screen does without it: no snippet groups (an empty
-// snippet tab), no queue, no tooltips, no menus, no paste after a choice, no
-// dialog that could be open.
+// through the seams of main_screen_seams.h, each a do-nothing part until the
+// part that provides it is plugged in. Whether the clipboard tab shows the
+// queue is the run state's FIFO/LIFO mode.
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/run_state.h"
 #include "data/main_data_dto.h"
 #include "platform/platform.h"
 #include "ui/handler_depth.h"
@@ -25,34 +25,15 @@
 #include "ui/main_screen_layout.h"
 #include "ui/main_screen_model.h"
 #include "ui/main_screen_placement.h"
+#include "ui/main_screen_seams.h"
 
 namespace zelvar {
 
 class TSettingService;
 class TClipBoardHistoryService;
 
-// ---- The lists --------------------------------------------------------------
+// ---- The history as the screen sees it ----------------------------------------
 
-// One list the screen pages through (pages from 1, rows from 0).
-class IMainScreenList {
- public:
-  virtual ~IMainScreenList() = default;
-  virtual int GetPage() = 0;
-  virtual void SetPage(int page) = 0;
-  virtual const ItemRefs& GetPageList() = 0;
-  virtual int GetNumberOfPages() = 0;
-  virtual int GetNumberOfItemsOnPage() = 0;
-  virtual int GetFirstNumberOfPage(int page) = 0;
-  virtual int GetLastNumberOfPage(int page) = 0;
-  // Items of the list, or results while it is searched.
-  virtual int GetCountOrSearchCount() = 0;
-  virtual bool IsSearching() = 0;
-  virtual void ClearSearch() = 0;
-  // Puts the item of a row of the current page on the clipboard.
-  virtual void ToClipBoard(int indexPerPage) = 0;
-};
-
-// The clipboard history as the screen sees it.
 class HistoryScreenList final : public IMainScreenList {
  public:
   explicit HistoryScreenList(TClipBoardHistoryService& history) : history_(history) {}
@@ -70,94 +51,6 @@ class HistoryScreenList final : public IMainScreenList {
 
  private:
   TClipBoardHistoryService& history_;
-};
-
-// The snippet store: a page is one group, or a page of search results.
-class ISnippetScreenList : public IMainScreenList {
- public:
-  virtual int GroupCount() = 0;
-  // The name of group number `page` (from 1).
-  virtual std::u16string GroupName(int page) = 0;
-};
-
-// The paste queue, shown on the clipboard tab while its mode is on.
-class IFifoLifoScreenList : public IMainScreenList {
- public:
-  virtual FifoLifoMode Mode() = 0;
-  // The largest text the queue accepts, in KB.
-  virtual void SetInputDataMax(int kilobytes) = 0;
-};
-
-// ---- The parts built around the screen ---------------------------------------
-
-// Row tooltips and the row templates.
-class IMainScreenTooltips {
- public:
-  virtual ~IMainScreenTooltips() = default;
-  virtual void SetEnabled(bool enabled) = 0;
-  virtual void Hide() = 0;
-  virtual void ShowForRow(int row, bool forMouse) = 0;
-  // Whether the mouse pointer is over the tooltip window.
-  virtual bool IsOnMouse() = 0;
-  // Registers a row's tooltip text (empty for a row without an item).
-  virtual void SetRowText(int row, std::u16string_view text) = 0;
-  virtual std::u16string TooltipText(TypeMainScreenTabType tab, const TMainDataDto& item) = 0;
-  // The text part of a snippet row while snippet memos are shown.
-  virtual std::u16string SnippetRowText(const TMainDataDto& item) = 0;
-};
-
-// The menus and the item actions.
-class IMainScreenMenus {
- public:
-  virtual ~IMainScreenMenus() = default;
-  virtual void ClosePopupMenu() = 0;
-  // atPointer false: at the centre of the tab's label.
-  virtual void OpenPageMenu(TypeMainScreenTabType tab, bool atPointer) = 0;
-  // atPointer false: at the centre of the row.
-  virtual void OpenItemMenu(TypeMainScreenTabType tab, int row, bool atPointer) = 0;
-  virtual void OpenSnippetGroupMenu() = 0;
-  virtual void OpenClipBoardHistoryMenu() = 0;
-  virtual void DeleteSelectedItem() = 0;
-  virtual void OpenSearchDialog(TypeMainScreenTabType tab) = 0;
-  virtual void NewSnippet() = 0;
-  virtual void UndoFifoPaste() = 0;
-  // Whether the always-display entry of the menus may be used now.
-  virtual bool IsAlwaysDisplayEntryEnabled() = 0;
-};
-
-// The paste into the window that was active before the screen opened.
-class IMainScreenPaste {
- public:
-  virtual ~IMainScreenPaste() = default;
-  virtual void AutoPasteOnChoose(ShiftState shift) = 0;
-  virtual void RestoreForegroundWindow() = 0;
-  // The caret of the foreground window in desktop coordinates, when it has one.
-  virtual std::optional<ScreenPoint> CaretPoint() = 0;
-};
-
-// The program's own dialogs that may be open while the screen is asked to open.
-enum class OpenDialogKind {
-  Edit,                 // the edit dialog opened without the snippet list dialog
-  EditFromSnippetList,  // the edit dialog opened from the snippet list dialog
-  Search,
-  Other,
-};
-
-class IMainScreenDialogs {
- public:
-  virtual ~IMainScreenDialogs() = default;
-  // The first open dialog in the program's fixed order; nullopt when none.
-  virtual std::optional<OpenDialogKind> ShowingDialog() = 0;
-  virtual void BringDialogToFront() = 0;
-};
-
-struct MainScreenSeams {
-  ISnippetScreenList* snippets = nullptr;
-  IFifoLifoScreenList* fifoLifo = nullptr;
-  IMainScreenTooltips* tooltips = nullptr;
-  IMainScreenMenus* menus = nullptr;
-  IMainScreenPaste* paste = nullptr;
-  IMainScreenDialogs* dialogs = nullptr;
 };
 
 // ---- The view -----------------------------------------------------------------
@@ -216,7 +109,8 @@ class MainScreenPresenter {
   // `settings` must have read all settings. The number of rows and whether
   // the search box exists are fixed here for the run.
   MainScreenPresenter(platform::Platform& platform, TSettingService& settings, TClipBoardHistoryService& history,
-                      IMainScreenView& view, ITextMeasurer& measurer, MainScreenSeams seams = {});
+                      const RunState& runState, IMainScreenView& view, ITextMeasurer& measurer,
+                      MainScreenSeams seams = {});
   MainScreenPresenter(const MainScreenPresenter&) = delete;
   MainScreenPresenter& operator=(const MainScreenPresenter&) = delete;
 
@@ -298,7 +192,7 @@ class MainScreenPresenter {
   enum class PlaceResult { Placed, ShownByNestedRender };
 
   IMainScreenList& CurrentClipBoardList();
-  IMainScreenList* CurrentList();
+  IMainScreenList& CurrentList();
   FifoLifoMode CurrentMode();
   void SetTabCaptions();
   void StyleTabs(TypeMainScreenTabType active);
@@ -317,6 +211,7 @@ class MainScreenPresenter {
   TSettingService& settings_;
   TClipBoardHistoryService& history_;
   HistoryScreenList historyList_;
+  const RunState& runState_;
   IMainScreenView& view_;
   ITextMeasurer& measurer_;
   MainScreenSeams seams_;

@@ -311,18 +311,34 @@ class WineSession:
             # it, also after a prefix creation that was cut short.
             self._shell('zelvar_wine_stop "$1"', str(self.wine_dir), timeout=60)
 
-    def press_keys(self, *keys: str, delay_ms: int = 30) -> float:
-        """Types keys (xdotool names: "2", "Escape", "Next") as the user would:
-        into the virtual desktop, which must have the X focus for Wine to pass
-        them to its foreground window. Returns when the typing started (epoch seconds)."""
+    def _desktop_window(self) -> str:
+        """The X window of the Wine virtual desktop."""
         found = run(["xdotool", "search", "--name", f"^{DESKTOP_NAME} - Wine desktop$"], env=self.env)
         ids = found.stdout.decode().split()
         if not ids:
             raise HarnessError("the Wine desktop's X window was not found")
-        assert run(["xdotool", "windowfocus", "--sync", ids[0]], env=self.env, timeout=10).returncode == 0
+        return ids[0]
+
+    def press_keys(self, *keys: str, delay_ms: int = 30) -> float:
+        """Types keys (xdotool names: "2", "Escape", "Next") as the user would:
+        into the virtual desktop, which must have the X focus for Wine to pass
+        them to its foreground window. Returns when the typing started (epoch seconds)."""
+        desktop = self._desktop_window()
+        assert run(["xdotool", "windowfocus", "--sync", desktop], env=self.env, timeout=10).returncode == 0
         started = time.time()
         assert run(["xdotool", "key", "--delay", str(delay_ms), *keys], env=self.env, timeout=10).returncode == 0
         return started
+
+    def click(self, x: int, y: int) -> None:
+        """Clicks the left mouse button at a point of the Wine desktop (its
+        screen coordinates, as the Windows programs see them). A window shown
+        while the desktop had no keyboard of X's gets the keys once clicked, as
+        a person's window does."""
+        desktop = self._desktop_window()
+        geometry = run(["xdotool", "getwindowgeometry", "--shell", desktop], env=self.env).stdout.decode()
+        values = dict(line.split("=", 1) for line in geometry.splitlines() if "=" in line)
+        assert run(["xdotool", "mousemove", "--sync", str(int(values["X"]) + x), str(int(values["Y"]) + y),
+                    "click", "1"], env=self.env, timeout=10).returncode == 0
 
     def wine(self, *args: str, timeout: float = COMMAND_TIMEOUT, check: bool = False,
              cwd: Path | None = None) -> subprocess.CompletedProcess:

@@ -8,7 +8,7 @@ import datetime
 
 import pytest
 
-from actions import HistoryFile, copy_from_windows, copy_from_x, second_start
+from actions import HistoryFile, copy_from_windows, copy_from_x, enter_password, second_start
 from harness import EXIT_TIMEOUT, MAIN_WINDOW_CLASS, START_TIMEOUT, Zelvar, wait_until, windows_path
 from program_files import (CHECK_KEYS, HISTORY_BASE, IMMEDIATE, history_files, install_program,
                            read_history, read_plain_history, write_password_check_file, write_plain_history,
@@ -17,16 +17,6 @@ from program_files import (CHECK_KEYS, HISTORY_BASE, IMMEDIATE, history_files, i
 RESTART_MARKER = "zelvar.tmp"
 
 PASSWORD = "開けゴマ-e2e"
-WM_COMMAND = 0x0111
-IDOK = 1
-PASSWORD_EDIT_ID = 1001
-
-
-def enter_password(wine, password: str) -> None:
-    """Types the password into the start-up password dialog and presses OK."""
-    dialog = wait_until(lambda: wine.find_window("#32770", "パスワード入力"), START_TIMEOUT, "the password dialog")
-    wine.helper("set-item-text", hex(dialog), str(PASSWORD_EDIT_ID), password)
-    wine.helper("send", hex(dialog), str(WM_COMMAND), str(IDOK), "0")
 
 
 PROTECTION = [
@@ -44,7 +34,7 @@ def test_copies_from_both_sides_land_in_the_history_in_order_within_its_limits(z
         write_password_check_file(program_dir, password)
     zelvar.start()
     if password is not None:
-        enter_password(wine, password)
+        enter_password(zelvar, password)
     zelvar.main_window()
     history = HistoryFile(zelvar, suffix)
     history.wait_running()

@@ -68,6 +68,7 @@ class NoClipboard final : public IClipboard {
   std::optional<std::vector<std::u16string>> GetFileList() override { return std::nullopt; }
   void SetText(std::u16string_view text) override;
   void Clear() override;
+  bool HasPrivateMark() override { return false; }
 };
 
 class NoWindows final : public IWindows {
@@ -76,6 +77,7 @@ class NoWindows final : public IWindows {
   std::u16string ClassName(WindowHandle /*window*/) override { return {}; }
   std::u16string Title(WindowHandle /*window*/) override { return {}; }
   std::u16string ExePath(WindowHandle /*window*/) override { return {}; }
+  std::vector<TopLevelWindow> TopLevelWindows() override { return {}; }
 };
 
 class NoSound final : public ISound {

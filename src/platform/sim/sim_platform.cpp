@@ -78,7 +78,9 @@ std::u16string SimFileSystem::ExpandPath(std::u16string_view path) {
   return result;
 }
 
-std::u16string SimFileSystem::Key(std::u16string_view fullPath) const { return AsciiLower(StripSlash(std::u16string(fullPath))); }
+std::u16string SimFileSystem::Key(std::u16string_view fullPath) const {
+  return AsciiLower(StripSlash(std::u16string(fullPath)));
+}
 
 std::u16string SimFileSystem::ParentOf(const std::u16string& fullPath) const {
   std::u16string p = StripSlash(fullPath);
@@ -88,7 +90,9 @@ std::u16string SimFileSystem::ParentOf(const std::u16string& fullPath) const {
   return p.substr(0, pos);
 }
 
-[[noreturn]] void SimFileSystem::Throw(std::u16string_view message) const { throw PlatformError(std::u16string(message)); }
+[[noreturn]] void SimFileSystem::Throw(std::u16string_view message) const {
+  throw PlatformError(std::u16string(message));
+}
 
 void SimFileSystem::MaybeFail(Op op, std::u16string_view fullPath, const std::vector<std::uint8_t>* data) {
   ++counts_[op];
@@ -97,7 +101,8 @@ void SimFileSystem::MaybeFail(Op op, std::u16string_view fullPath, const std::ve
     const auto keep = it->keepBytes;
     if (--it->times <= 0) failures_.erase(it);
     if (keep && data) {
-      std::vector<std::uint8_t> partial(data->begin(), data->begin() + static_cast<std::ptrdiff_t>(std::min(*keep, data->size())));
+      std::vector<std::uint8_t> partial(data->begin(),
+                                        data->begin() + static_cast<std::ptrdiff_t>(std::min(*keep, data->size())));
       files_[Key(fullPath)] = {std::u16string(fullPath), std::move(partial)};
       Written(fullPath);
       Throw(u"ディスクに十分な空き領域がありません。");
@@ -205,7 +210,8 @@ std::optional<std::vector<DirEntry>> SimFileSystem::List(std::u16string_view fol
     auto name = file.first.substr(file.first.find_last_of(u'\\') + 1);
     if (WildcardMatch(name, pattern)) out.push_back({name, false});
   }
-  std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return AsciiLower(a.name) < AsciiLower(b.name); });
+  std::sort(out.begin(), out.end(),
+            [](const DirEntry& a, const DirEntry& b) { return AsciiLower(a.name) < AsciiLower(b.name); });
   return out;
 }
 
@@ -235,7 +241,8 @@ bool SimFileSystem::CopyFolderContents(std::u16string_view source, std::u16strin
     if (key.compare(0, srcKey.size(), srcKey) == 0) copies.emplace_back(dir, dst + dir.substr(src.size()));
   std::vector<std::pair<std::u16string, std::vector<std::uint8_t>>> newFiles;
   for (const auto& [key, file] : files_)
-    if (key.compare(0, srcKey.size(), srcKey) == 0) newFiles.emplace_back(dst + file.first.substr(src.size()), file.second);
+    if (key.compare(0, srcKey.size(), srcKey) == 0)
+      newFiles.emplace_back(dst + file.first.substr(src.size()), file.second);
   for (auto& [from, to] : copies) dirs_[Key(to)] = to;
   for (auto& [to, bytes] : newFiles) files_[Key(to)] = {to, bytes};
   // Copies keep the time of the last write, as the shell's copy does.
@@ -362,6 +369,7 @@ void SimClipboard::SetText(std::u16string_view text) {
   Open();
   text_ = std::u16string(text);
   files_.reset();
+  mark_ = PrivateMark::None;
   setTexts_.emplace_back(text);
   Changed();
 }
@@ -370,12 +378,29 @@ void SimClipboard::Clear() {
   Open();
   text_.reset();
   files_.reset();
+  mark_ = PrivateMark::None;
   Changed();
 }
 
-void SimClipboard::ExternalSetText(std::u16string_view text) {
+bool SimClipboard::HasPrivateMark() {
+  switch (mark_) {
+    case PrivateMark::None:
+      return false;
+    case PrivateMark::Private:
+      return true;
+    case PrivateMark::KeepValue0:
+    case PrivateMark::KeepValue1:
+      // The value is data on the clipboard: reading it needs the clipboard open.
+      Open();
+      return mark_ == PrivateMark::KeepValue0;
+  }
+  return false;
+}
+
+void SimClipboard::ExternalSetText(std::u16string_view text, PrivateMark mark) {
   text_ = std::u16string(text);
   files_.reset();
+  mark_ = mark;
   Changed();
 }
 
@@ -383,6 +408,7 @@ void SimClipboard::ExternalSetFiles(std::vector<std::u16string> paths) {
   // Like the shell, copied files also offer their paths as no text.
   files_ = std::move(paths);
   text_.reset();
+  mark_ = PrivateMark::None;
   Changed();
 }
 
@@ -410,12 +436,20 @@ std::u16string SimWindows::ExePath(WindowHandle window) {
   return it == windows_.end() ? u"" : it->second.exePath.substr(0, 260);
 }
 
+std::vector<TopLevelWindow> SimWindows::TopLevelWindows() {
+  std::vector<TopLevelWindow> windows;
+  for (const auto& [handle, window] : windows_)
+    windows.push_back({handle, ClassName(handle), Title(handle), ExePath(handle)});
+  return windows;
+}
+
 bool SimShell::Open(std::u16string_view target) {
   opened.emplace_back(target);
   return openSucceeds;
 }
 
-bool SimShell::CreateShortcut(std::u16string_view linkPath, std::u16string_view target, std::u16string_view workingFolder) {
+bool SimShell::CreateShortcut(std::u16string_view linkPath, std::u16string_view target,
+                              std::u16string_view workingFolder) {
   try {
     auto content = Utf16ToLeBytes(std::u16string(target) + u"|" + std::u16string(workingFolder));
     files_.PutFile(linkPath, content);

@@ -71,8 +71,8 @@ class SimFileSystem : public IFileSystem {
 
   std::u16string current_;
   std::map<std::u16string, std::pair<std::u16string, std::vector<std::uint8_t>>> files_;  // key -> (path, bytes)
-  std::map<std::u16string, std::u16string> dirs_;                                        // key -> path
-  std::map<std::u16string, std::int64_t> written_;                                       // key -> last write
+  std::map<std::u16string, std::u16string> dirs_;                                         // key -> path
+  std::map<std::u16string, std::int64_t> written_;                                        // key -> last write
   std::int64_t lastWrite_ = 0;
   std::vector<Failure> failures_;
   std::map<Op, int> counts_;
@@ -157,9 +157,18 @@ class SimClipboard : public IClipboard {
   std::optional<std::vector<std::u16string>> GetFileList() override;
   void SetText(std::u16string_view text) override;
   void Clear() override;
+  bool HasPrivateMark() override;
+
+  // What the copying program says about keeping its content in a history.
+  enum class PrivateMark {
+    None,
+    Private,     // a format whose presence says "do not keep"
+    KeepValue0,  // "CanIncludeInClipboardHistory" holding 0: do not keep
+    KeepValue1,  // the same holding 1: keep
+  };
 
   // Scripting: another program copies something (fires onChange).
-  void ExternalSetText(std::u16string_view text);
+  void ExternalSetText(std::u16string_view text, PrivateMark mark = PrivateMark::None);
   void ExternalSetFiles(std::vector<std::u16string> paths);
   // The next `opens` attempts to open the clipboard fail as if another program held it.
   void HoldBusy(int opens) { busyOpens_ = opens; }
@@ -175,6 +184,7 @@ class SimClipboard : public IClipboard {
   }
   std::optional<std::u16string> text_;
   std::optional<std::vector<std::u16string>> files_;
+  PrivateMark mark_ = PrivateMark::None;
   int busyOpens_ = 0;
   int openAttempts_ = 0;
   std::vector<std::u16string> setTexts_;
@@ -189,7 +199,10 @@ class SimWindows : public IWindows {
   std::u16string ClassName(WindowHandle window) override;
   std::u16string Title(WindowHandle window) override;
   std::u16string ExePath(WindowHandle window) override;
+  // The windows added, in the order they were added.
+  std::vector<TopLevelWindow> TopLevelWindows() override;
 
+  // Scripting: a table of the desktop's windows.
   WindowHandle Add(Window window);  // returns its handle
   void SetForeground(WindowHandle window) { foreground_ = window; }
 
@@ -216,7 +229,8 @@ class SimShell : public IShell {
                       std::u16string_view workingFolder) override;
   std::u16string ProgramFilePath() override { return programFilePath; }
 
-  std::u16string startupFolder = u"C:\\Users\\user\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup";
+  std::u16string startupFolder =
+      u"C:\\Users\\user\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup";
   std::u16string programFilePath = u"C:\\Zelvar\\Zelvar.exe";
   std::vector<std::u16string> opened;
   bool openSucceeds = true;

@@ -4,9 +4,9 @@
 #include <memory>
 #include <new>
 
+#include "base/error.h"
 #include "base/text.h"
 #include "common/messages.h"
-#include "platform/win32/system_error.h"
 
 namespace zelvar::platform::win32 {
 namespace {
@@ -46,15 +46,8 @@ void ReportCallbackError() noexcept {
 }
 
 CallbackErrorReporter::CallbackErrorReporter(Show show) : show_(std::move(show)), threadId_(::GetCurrentThreadId()) {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.lpfnWndProc = &Procedure;
-  windowClass.hInstance = ::GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = kReporterClass;
-  if (::RegisterClassExW(&windowClass) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) ThrowLastError();
-  window_.reset(::CreateWindowExW(0, kReporterClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                  ::GetModuleHandleW(nullptr), nullptr));
-  if (!window_) ThrowLastError();
+  EnsureWindowClass(kReporterClass);
+  window_.Create({.className = kReporterClass, .parent = HWND_MESSAGE}, this);
   previous_ = g_reporter.exchange(this);
 }
 
@@ -93,10 +86,10 @@ void CallbackErrorReporter::ShowHere(const std::u16string& text) noexcept {
   showing_ = false;
 }
 
-LRESULT CALLBACK CallbackErrorReporter::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CallbackErrorReporter::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kShowPostedError) {
     std::unique_ptr<std::u16string> text(reinterpret_cast<std::u16string*>(lParam));
-    if (CallbackErrorReporter* reporter = g_reporter.load(); reporter != nullptr && text) reporter->ShowHere(*text);
+    if (text) ShowHere(*text);
     return 0;
   }
   return ::DefWindowProcW(window, message, wParam, lParam);

@@ -50,25 +50,25 @@ std::u16string CallbackErrorText(const std::exception_ptr& error);
 //    once, never wait for a person) is posted here and shown from this
 //    thread's message loop.
 // With no reporter alive, errors are dropped.
-class CallbackErrorReporter {
+class CallbackErrorReporter final : private IWindowMessages {
  public:
   using Show = std::function<void(std::u16string_view text)>;
   explicit CallbackErrorReporter(Show show);
-  ~CallbackErrorReporter();
+  ~CallbackErrorReporter() override;
   CallbackErrorReporter(const CallbackErrorReporter&) = delete;
   CallbackErrorReporter& operator=(const CallbackErrorReporter&) = delete;
 
   void Report(std::u16string text) noexcept;
 
  private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
   void ShowHere(const std::u16string& text) noexcept;
 
   Show show_;
   DWORD threadId_;
   bool showing_ = false;
   CallbackErrorReporter* previous_ = nullptr;
-  UniqueWindow window_;
+  OwnedWindow window_;
 };
 
 }  // namespace zelvar::platform::win32

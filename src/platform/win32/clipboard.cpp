@@ -9,18 +9,6 @@ namespace {
 
 constexpr wchar_t kOwnerClass[] = L"ZelvarClipboardOwner";
 
-void RegisterOwnerClass() {
-  static const bool registered = [] {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = ::DefWindowProcW;
-    windowClass.hInstance = ::GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = kOwnerClass;
-    return ::RegisterClassExW(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-  }();
-  if (!registered) ThrowSystemError(ERROR_CANNOT_FIND_WND_CLASS);
-}
-
 // Opens the clipboard or throws ClipboardBusyError with the system's reason.
 class OpenedClipboard {
  public:
@@ -41,12 +29,10 @@ class OpenedClipboard {
 
 HWND Win32Clipboard::OwnerWindow() {
   if (!owner_) {
-    RegisterOwnerClass();
+    EnsureWindowClass(kOwnerClass);
     // A message-only window: invisible, never enumerated, and enough for the
-    // clipboard to know who changed it.
-    owner_.reset(::CreateWindowExW(0, kOwnerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                   ::GetModuleHandleW(nullptr), nullptr));
-    if (!owner_) ThrowLastError();
+    // clipboard to know who changed it. Its messages are the system's defaults.
+    owner_.Create({.className = kOwnerClass, .parent = HWND_MESSAGE}, nullptr);
   }
   return owner_.get();
 }
@@ -89,6 +75,29 @@ std::optional<std::vector<std::u16string>> Win32Clipboard::GetFileList() {
     paths.push_back(FromWide(path));
   }
   return paths;
+}
+
+bool Win32Clipboard::HasPrivateMark() {
+  // Registered formats: the system gives every program the same number for a
+  // name, so a format of that name is there whoever put it. A name it cannot
+  // register (0) cannot be on the clipboard either.
+  auto offered = [](const wchar_t* name) {
+    const UINT format = ::RegisterClipboardFormatW(name);
+    return format != 0 && ::IsClipboardFormatAvailable(format);
+  };
+  if (offered(L"ExcludeClipboardContentFromMonitorProcessing") || offered(L"Clipboard Viewer Ignore")) return true;
+  const UINT keep = ::RegisterClipboardFormatW(L"CanIncludeInClipboardHistory");
+  if (keep == 0 || !::IsClipboardFormatAvailable(keep)) return false;
+  const OpenedClipboard open(OwnerWindow());
+  const HANDLE data = ::GetClipboardData(keep);
+  // The source spoke about keeping its content: a value that cannot be read
+  // is taken as the careful answer.
+  if (data == nullptr || ::GlobalSize(data) < sizeof(DWORD)) return true;
+  const GlobalLockGuard<const unsigned char> lock(data);
+  if (lock.data() == nullptr) return true;
+  DWORD value = 0;
+  std::memcpy(&value, lock.data(), sizeof(value));
+  return value == 0;
 }
 
 void Win32Clipboard::SetText(std::u16string_view text) {

@@ -1,6 +1,5 @@
 #include "platform/win32/clipboard_listener.h"
 
-#include "platform/win32/callback_guard.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/system_error.h"
 #include "platform/win32/wide_text.h"
@@ -10,46 +9,14 @@ namespace {
 
 constexpr wchar_t kListenerClass[] = L"ZelvarClipboardListener";
 
-LRESULT CALLBACK ListenerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return GuardCallback<LRESULT>(0, [&]() -> LRESULT {
-    if (message == WM_CLIPBOARDUPDATE) {
-      static const std::wstring mainClass = ToWide(kMainWindowClassName);
-      // Looked up at every change: the main window may be created after the
-      // listener, or be re-created.
-      const HWND main = ::FindWindowW(mainClass.c_str(), nullptr);
-      if (main != nullptr) ::PostMessageW(main, kClipChangedMessage, 0, 0);
-      return 0;
-    }
-    return ::DefWindowProcW(window, message, wParam, lParam);
-  });
-}
-
-void RegisterListenerClass() {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.lpfnWndProc = &ListenerProcedure;
-  windowClass.hInstance = ::GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = kListenerClass;
-  if (::RegisterClassExW(&windowClass) == 0) {
-    const DWORD error = ::GetLastError();
-    if (error != ERROR_CLASS_ALREADY_EXISTS) ThrowSystemError(error);
-  }
-}
-
-class Win32ClipboardListener final : public IClipboardListener {
+class Win32ClipboardListener final : public IClipboardListener, private IWindowMessages {
  public:
   Win32ClipboardListener() {
-    RegisterListenerClass();
+    EnsureWindowClass(kListenerClass);
     // A message-only window: never shown, never enumerated, and never found
     // by a search for the main window.
-    window_.reset(::CreateWindowExW(0, kListenerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                    ::GetModuleHandleW(nullptr), nullptr));
-    if (!window_) ThrowLastError();
-    if (!::AddClipboardFormatListener(window_.get())) {
-      const DWORD error = ::GetLastError();
-      window_.reset();
-      ThrowSystemError(error);
-    }
+    window_.Create({.className = kListenerClass, .parent = HWND_MESSAGE}, this);
+    if (!::AddClipboardFormatListener(window_.get())) ThrowLastError();
   }
   ~Win32ClipboardListener() override {
     if (window_) ::RemoveClipboardFormatListener(window_.get());
@@ -62,12 +29,24 @@ class Win32ClipboardListener final : public IClipboardListener {
     const bool removed = ::RemoveClipboardFormatListener(window_.get()) != FALSE;
     const DWORD error = removed ? ERROR_SUCCESS : ::GetLastError();
     // The window goes either way: without it no notification can arrive.
-    window_.reset();
+    window_.Destroy();
     if (!removed) ThrowSystemError(error);
   }
 
  private:
-  UniqueWindow window_;
+  LRESULT OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_CLIPBOARDUPDATE) {
+      static const std::wstring mainClass = ToWide(kMainWindowClassName);
+      // Looked up at every change: the main window may be created after the
+      // listener, or be re-created.
+      const HWND main = ::FindWindowW(mainClass.c_str(), nullptr);
+      if (main != nullptr) ::PostMessageW(main, kClipChangedMessage, 0, 0);
+      return 0;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+  }
+
+  OwnedWindow window_;
 };
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "platform/win32/hook_thread.h"
 
-#include "platform/win32/callback_guard.h"
 #include "platform/win32/system_error.h"
 
 namespace zelvar::platform::win32 {
@@ -15,34 +14,33 @@ constexpr UINT kRunCall = WM_APP + 0x48;
 HookThread::HookThread() {
   const UniqueHandle started(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!started) ThrowLastError();
-  DWORD startError = ERROR_SUCCESS;
+  std::exception_ptr startError;
   thread_ = std::thread([this, event = started.get(), &startError] { Loop(event, &startError); });
   ::WaitForSingleObject(started.get(), INFINITE);
   if (window_ == nullptr) {
     thread_.join();
-    ThrowSystemError(startError);
+    if (startError) std::rethrow_exception(startError);
+    ThrowSystemError(ERROR_INVALID_WINDOW_HANDLE);
   }
 }
 
 HookThread::~HookThread() {
-  // The window goes on its own thread, which then leaves its loop.
+  // The thread leaves its loop, and its window goes on it.
   if (!::PostMessageW(window_, WM_CLOSE, 0, 0)) ::PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
   thread_.join();
 }
 
-void HookThread::Loop(HANDLE started, DWORD* startError) {
+void HookThread::Loop(HANDLE started, std::exception_ptr* startError) {
   threadId_ = ::GetCurrentThreadId();
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.lpfnWndProc = &Procedure;
-  windowClass.hInstance = ::GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = kHookThreadClass;
-  if (::RegisterClassExW(&windowClass) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-    *startError = ::GetLastError();
-  } else {
-    window_ = ::CreateWindowExW(0, kHookThreadClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                ::GetModuleHandleW(nullptr), nullptr);
-    if (window_ == nullptr) *startError = ::GetLastError();
+  // Made, used and destroyed on this thread: when the loop ends, however it
+  // ends, the window goes with this frame.
+  OwnedWindow window;
+  try {
+    EnsureWindowClass(kHookThreadClass);
+    window.Create({.className = kHookThreadClass, .parent = HWND_MESSAGE}, this);
+    window_ = window.get();
+  } catch (...) {
+    *startError = std::current_exception();
   }
   const bool running = window_ != nullptr;
   ::SetEvent(started);  // `started` and `startError` belong to the constructor, which goes on from here
@@ -63,28 +61,24 @@ void HookThread::Run(const std::function<void()>& call) {
   if (request.error) std::rethrow_exception(request.error);
 }
 
-LRESULT CALLBACK HookThread::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return GuardCallback<LRESULT>(0, [&]() -> LRESULT {
-    switch (message) {
-      case kRunCall: {
-        auto* request = reinterpret_cast<Call*>(lParam);
-        try {
-          (*request->body)();
-        } catch (...) {
-          request->error = std::current_exception();
-        }
-        return 0;
+LRESULT HookThread::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kRunCall: {
+      auto* request = reinterpret_cast<Call*>(lParam);
+      try {
+        (*request->body)();
+      } catch (...) {
+        request->error = std::current_exception();
       }
-      case WM_CLOSE:
-        ::DestroyWindow(window);
-        return 0;
-      case WM_DESTROY:
-        ::PostQuitMessage(0);
-        return 0;
-      default:
-        return ::DefWindowProcW(window, message, wParam, lParam);
+      return 0;
     }
-  });
+    case WM_CLOSE:
+      // The loop ends; its window goes as Loop returns.
+      ::PostQuitMessage(0);
+      return 0;
+    default:
+      return ::DefWindowProcW(window, message, wParam, lParam);
+  }
 }
 
 }  // namespace zelvar::platform::win32

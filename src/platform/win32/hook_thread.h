@@ -24,14 +24,14 @@
 
 namespace zelvar::platform::win32 {
 
-class HookThread {
+class HookThread final : private IWindowMessages {
  public:
   // Starts the thread and waits until it can run calls. Throws PlatformError
   // when it cannot be started.
   HookThread();
   // Ends the thread's message loop and waits for the thread. Hooks still
   // installed on it are removed by the system with it.
-  ~HookThread();
+  ~HookThread() override;
   HookThread(const HookThread&) = delete;
   HookThread& operator=(const HookThread&) = delete;
 
@@ -48,11 +48,13 @@ class HookThread {
     const std::function<void()>* body;
     std::exception_ptr error;
   };
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  void Loop(HANDLE started, DWORD* startError);
+  LRESULT OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  void Loop(HANDLE started, std::exception_ptr* startError);
 
   DWORD threadId_ = 0;
-  HWND window_ = nullptr;  // the thread's own, destroyed on it
+  // Where other threads send their calls. The window is owned on the hook
+  // thread itself (Loop), which alone can destroy it.
+  HWND window_ = nullptr;
   std::thread thread_;
 };
 

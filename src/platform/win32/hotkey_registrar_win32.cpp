@@ -22,21 +22,14 @@ constexpr UINT kModifierTapMessage = WM_APP + 0x4B;
 
 // The part every registration shares: a message-only window that carries the
 // registration and runs the callback.
-class HotKeyWindow : public IHotKeyRegistration {
+class HotKeyWindow : public IHotKeyRegistration, private IWindowMessages {
  public:
   HotKeyWindow(int id, std::function<void()> onHotKey) : id_(id), onHotKey_(std::move(onHotKey)) {
-    RegisterWindowClass();
+    EnsureWindowClass(kHotKeyWindowClass);
     // Named after the identifier, so a test (or a person with a window spy)
     // can find the window of one hotkey.
     const std::wstring name = std::to_wstring(id);
-    window_.reset(::CreateWindowExW(0, kHotKeyWindowClass, name.c_str(), 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                    ::GetModuleHandleW(nullptr), nullptr));
-    if (!window_) ThrowLastError();
-    ::SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  }
-  ~HotKeyWindow() override {
-    // A message still queued for the window must not reach a freed object.
-    if (window_) ::SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
+    window_.Create({.className = kHotKeyWindowClass, .title = name.c_str(), .parent = HWND_MESSAGE}, this);
   }
   HotKeyWindow(const HotKeyWindow&) = delete;
   HotKeyWindow& operator=(const HotKeyWindow&) = delete;
@@ -52,39 +45,23 @@ class HotKeyWindow : public IHotKeyRegistration {
   }
 
  private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    // What the hotkey's action throws ends here, shown as an error box.
-    return GuardCallback<LRESULT>(0, [&]() -> LRESULT {
-      auto* self = reinterpret_cast<HotKeyWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-      if (self != nullptr) {
-        if (message == WM_HOTKEY) {
-          if (static_cast<int>(wParam) == self->id_) self->Fire();
-          return 0;
-        }
-        if (message == kModifierTapMessage) {
-          self->Fire();
-          return 0;
-        }
-      }
-      return ::DefWindowProcW(window, message, wParam, lParam);
-    });
-  }
-
-  static void RegisterWindowClass() {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = &Procedure;
-    windowClass.hInstance = ::GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = kHotKeyWindowClass;
-    if (::RegisterClassExW(&windowClass) == 0) {
-      const DWORD error = ::GetLastError();
-      if (error != ERROR_CLASS_ALREADY_EXISTS) ThrowSystemError(error);
+  // What the hotkey's action throws ends at the window procedure's edge, shown as an error box.
+  LRESULT OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_HOTKEY) {
+      if (static_cast<int>(wParam) == id_) Fire();
+      return 0;
     }
+    if (message == kModifierTapMessage) {
+      Fire();
+      return 0;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
   }
 
   int id_;
   std::function<void()> onHotKey_;
-  UniqueWindow window_;
+  // Last: the window goes before what its messages use.
+  OwnedWindow window_;
 };
 
 class SystemHotKey final : public HotKeyWindow {

@@ -74,12 +74,13 @@ class Win32Clipboard final : public IClipboard {
   std::optional<std::vector<std::u16string>> GetFileList() override;
   void SetText(std::u16string_view text) override;
   void Clear() override;
+  bool HasPrivateMark() override;
 
   // The hidden message-only window the clipboard is opened with (created on first use).
   HWND OwnerWindow();
 
  private:
-  UniqueWindow owner_;
+  OwnedWindow owner_;
 };
 
 class Win32Windows final : public IWindows {
@@ -88,6 +89,7 @@ class Win32Windows final : public IWindows {
   std::u16string ClassName(WindowHandle window) override;
   std::u16string Title(WindowHandle window) override;
   std::u16string ExePath(WindowHandle window) override;
+  std::vector<TopLevelWindow> TopLevelWindows() override;
 };
 
 class Win32Sound final : public ISound {

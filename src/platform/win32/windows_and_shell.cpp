@@ -1,3 +1,6 @@
+#include <algorithm>
+
+#include "platform/win32/callback_guard.h"
 #include "platform/win32/system_error.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_platform.h"
@@ -19,16 +22,21 @@ std::u16string Win32Windows::ClassName(WindowHandle window) {
 }
 
 std::u16string Win32Windows::Title(WindowHandle window) {
+  // GetWindowTextW sends WM_GETTEXT to a window of this process and waits for
+  // its thread; the text the system keeps for the window needs no answer.
   wchar_t buffer[kNameBuffer] = {};
-  const int length = ::GetWindowTextW(ToHwnd(window), buffer, kNameBuffer);
-  return length > 0 ? FromWideBuffer(buffer, static_cast<std::size_t>(length)) : std::u16string();
+  const int length = ::InternalGetWindowText(ToHwnd(window), buffer, kNameBuffer);
+  return length > 0 ? FromWideBuffer(buffer, static_cast<std::size_t>(std::min(length, kNameBuffer - 1)))
+                    : std::u16string();
 }
 
 std::u16string Win32Windows::ExePath(WindowHandle window) {
   DWORD processId = 0;
   if (window == 0 || ::GetWindowThreadProcessId(ToHwnd(window), &processId) == 0 || processId == 0) return {};
-  const UniqueHandle process(
-      ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE, processId));
+  // The image name needs no more than this. Asking for more (reading the
+  // process's memory) is refused for an elevated process, whose windows would
+  // then match no watched-window entry that names its program.
+  const UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
   if (!process) return {};
   wchar_t buffer[MAX_PATH + 1] = {};
   DWORD size = MAX_PATH + 1;
@@ -36,9 +44,28 @@ std::u16string Win32Windows::ExePath(WindowHandle window) {
   return FromWideBuffer(buffer, size);
 }
 
+std::vector<TopLevelWindow> Win32Windows::TopLevelWindows() {
+  std::vector<HWND> handles;
+  ::EnumWindows(
+      [](HWND window, LPARAM parameter) -> BOOL {
+        return GuardCallback<BOOL>(FALSE, [&]() -> BOOL {
+          reinterpret_cast<std::vector<HWND>*>(parameter)->push_back(window);
+          return TRUE;
+        });
+      },
+      reinterpret_cast<LPARAM>(&handles));
+  // Read after the enumeration: a window that has gone meanwhile reads as empty.
+  std::vector<TopLevelWindow> windows;
+  windows.reserve(handles.size());
+  for (const HWND handle : handles) {
+    const WindowHandle window = FromHwnd(handle);
+    windows.push_back({window, ClassName(window), Title(window), ExePath(window)});
+  }
+  return windows;
+}
+
 bool Win32Shell::Open(std::u16string_view target) {
-  const HINSTANCE result =
-      ::ShellExecuteW(nullptr, L"open", ToWide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  const HINSTANCE result = ::ShellExecuteW(nullptr, L"open", ToWide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   // ShellExecuteW returns a number dressed as a handle; above 32 means success.
   return reinterpret_cast<INT_PTR>(result) > 32;
 }

@@ -108,11 +108,17 @@ HotKeyEditControl::HotKeyEditControl(platform::win32::HookThread& hooks, HWND pa
     : hooks_(hooks) {
   INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_HOTKEY_CLASS};
   ::InitCommonControlsEx(&classes);
-  window_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, HOTKEY_CLASSW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, x, y, width,
-                              height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                              ::GetModuleHandleW(nullptr), nullptr);
-  if (window_ == nullptr) platform::win32::ThrowLastError();
-  ownsWindow_ = true;
+  created_.CreateControl({.className = HOTKEY_CLASSW,
+                          .style = WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                          .exStyle = WS_EX_CLIENTEDGE,
+                          .x = x,
+                          .y = y,
+                          .width = width,
+                          .height = height,
+                          .parent = parent,
+                          .childId = id});
+  window_ = created_.get();
+  // Should this throw, the field goes with created_.
   Subclass();
 }
 
@@ -121,17 +127,13 @@ HotKeyEditControl::HotKeyEditControl(platform::win32::HookThread& hooks, HWND ex
   Subclass();
 }
 
-HotKeyEditControl::~HotKeyEditControl() {
-  const HWND window = window_;
-  Detach();
-  if (ownsWindow_ && window != nullptr) ::DestroyWindow(window);
-}
+// The hook and the subclass end first; a field created here then goes with created_.
+HotKeyEditControl::~HotKeyEditControl() { Detach(); }
 
 void HotKeyEditControl::Subclass() {
   if (!::SetWindowSubclass(window_, &HotKeyEditControl::SubclassProcedure, kSubclassId,
                            reinterpret_cast<DWORD_PTR>(this))) {
     const DWORD error = ::GetLastError();
-    if (ownsWindow_) ::DestroyWindow(window_);
     window_ = nullptr;
     platform::win32::ThrowSystemError(error);
   }
@@ -279,41 +281,41 @@ HFONT HotKeyEditControl::Font() const {
 }
 
 int HotKeyEditControl::LineHeight() const {
-  const HDC dc = ::GetDC(window_);
-  if (dc == nullptr) return 1;
-  const HGDIOBJ oldFont = ::SelectObject(dc, Font());
+  const platform::win32::WindowDc dc(window_);
+  if (!dc) return 1;
+  const platform::win32::SelectGuard font(dc.get(), Font());
   TEXTMETRICW metrics{};
-  ::GetTextMetricsW(dc, &metrics);
-  ::SelectObject(dc, oldFont);
-  ::ReleaseDC(window_, dc);
+  ::GetTextMetricsW(dc.get(), &metrics);
   return std::max(1, static_cast<int>(metrics.tmHeight));
 }
 
 void HotKeyEditControl::Repaint() const { ::InvalidateRect(window_, nullptr, FALSE); }
 
 void HotKeyEditControl::Paint() {
-  PAINTSTRUCT paint{};
-  const HDC dc = ::BeginPaint(window_, &paint);
+  // BeginPaint hid the caret and EndPaint shows it again, at the place set before.
+  const platform::win32::PaintGuard paint(window_);
+  const HDC dc = paint.dc();
+  if (dc == nullptr) return;
   RECT client{};
   ::GetClientRect(window_, &client);
   const bool enabled = ::IsWindowEnabled(window_) != FALSE;
   ::FillRect(dc, &client, ::GetSysColorBrush(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
 
-  const HGDIOBJ oldFont = ::SelectObject(dc, Font());
-  TEXTMETRICW metrics{};
-  ::GetTextMetricsW(dc, &metrics);
   const std::wstring text = ToWide(model_.DisplayText(&LayoutKeyName));
   const int length = static_cast<int>(text.size());
   SIZE extent{};
-  ::GetTextExtentPoint32W(dc, text.c_str(), length, &extent);
-  const int top = std::max(0, static_cast<int>((client.bottom - client.top - metrics.tmHeight) / 2));
-  ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, enabled ? kEnabledText : kDisabledText);
-  ::ExtTextOutW(dc, kTextMargin, top, ETO_CLIPPED, &client, text.c_str(), static_cast<UINT>(length), nullptr);
-  ::SelectObject(dc, oldFont);
-  // BeginPaint hid the caret and EndPaint shows it again, at its new place.
+  int top = 0;
+  {
+    const platform::win32::SelectGuard font(dc, Font());
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(dc, &metrics);
+    ::GetTextExtentPoint32W(dc, text.c_str(), length, &extent);
+    top = std::max(0, static_cast<int>((client.bottom - client.top - metrics.tmHeight) / 2));
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, enabled ? kEnabledText : kDisabledText);
+    ::ExtTextOutW(dc, kTextMargin, top, ETO_CLIPPED, &client, text.c_str(), static_cast<UINT>(length), nullptr);
+  }
   if (::GetFocus() == window_) ::SetCaretPos(kTextMargin + extent.cx, top);
-  ::EndPaint(window_, &paint);
 }
 
 }  // namespace zelvar::ui::win32

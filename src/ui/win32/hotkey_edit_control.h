@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/win32/handles.h"
 #include "platform/win32/hook_thread.h"
 #include "platform/win32/windows_api.h"
 #include "ui/hotkey_edit.h"
@@ -65,9 +66,11 @@ class HotKeyEditControl {
   void Repaint() const;
 
   platform::win32::HookThread& hooks_;
-  HWND window_ = nullptr;
-  bool ownsWindow_ = false;
+  HWND window_ = nullptr;  // the field, whether created here or taken over
   HotKeyEditModel model_;
+  // The field when this control created it. Last: the window goes before
+  // what its messages use.
+  platform::win32::OwnedWindow created_;
 };
 
 }  // namespace zelvar::ui::win32

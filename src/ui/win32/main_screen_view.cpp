@@ -11,7 +11,11 @@ namespace zelvar::ui::win32 {
 
 namespace {
 
+using platform::win32::PaintGuard;
+using platform::win32::SavedDcState;
 using platform::win32::ToWide;
+using platform::win32::UniqueBrush;
+using platform::win32::WindowDc;
 
 constexpr int kSearchBoxId = 2000;
 constexpr int kSearchBoxMaxLength = 100;
@@ -28,21 +32,24 @@ MainScreenView::MainScreenView(HINSTANCE instance, HWND window, int rowCount)
   rows_.reserve(static_cast<std::size_t>(rowCount));
   for (int i = 0; i < rowCount; ++i) rows_.push_back(std::make_unique<LabelWindow>(instance, window, i, fonts_, events));
 
-  searchBox_ = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_AUTOHSCROLL | ES_LEFT, 0, 0, 0, 0, window,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSearchBoxId)), instance, nullptr);
-  if (searchBox_ != nullptr) {
-    ::SendMessageW(searchBox_, EM_LIMITTEXT, kSearchBoxMaxLength, 0);
-    ::EnableWindow(searchBox_, FALSE);
+  try {
+    searchBox_.CreateControl({.className = L"EDIT",
+                              .style = WS_CHILD | ES_AUTOHSCROLL | ES_LEFT,
+                              .parent = window,
+                              .childId = kSearchBoxId,
+                              .instance = instance});
+    ::SendMessageW(searchBox_.get(), EM_LIMITTEXT, kSearchBoxMaxLength, 0);
+    ::EnableWindow(searchBox_.get(), FALSE);
+  } catch (const platform::PlatformError&) {
+    // Without the box the screen still lists and pastes.
   }
   // The labels and the box paint themselves; the frame painting leaves them alone.
   const LONG_PTR style = ::GetWindowLongPtrW(window_, GWL_STYLE);
   ::SetWindowLongPtrW(window_, GWL_STYLE, style | WS_CLIPCHILDREN);
 }
 
-MainScreenView::~MainScreenView() {
-  presenter_ = nullptr;
-  if (searchBox_ != nullptr) ::DestroyWindow(searchBox_);
-}
+// The search box and the labels go with their owners; the main window stays.
+MainScreenView::~MainScreenView() { presenter_ = nullptr; }
 
 // ---- Geometry ----------------------------------------------------------------------
 
@@ -77,9 +84,8 @@ MonitorInfo MainScreenView::MonitorNearestWindow() {
 }
 
 int MainScreenView::SystemPixelsPerInch() {
-  const HDC screen = ::GetDC(nullptr);
-  const int ppi = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen != nullptr) ::ReleaseDC(nullptr, screen);
+  const WindowDc screen(nullptr);
+  const int ppi = screen ? ::GetDeviceCaps(screen.get(), LOGPIXELSY) : 96;
   return ppi > 0 ? ppi : 96;
 }
 
@@ -119,7 +125,7 @@ void MainScreenView::BringToForeground() {
       ::AttachThreadInput(ownThread, foregroundThread, FALSE);
     }
   }
-  ::SetFocus(searchBoxEnabled_ && searchBox_ != nullptr ? searchBox_ : window_);
+  ::SetFocus(searchBoxEnabled_ && searchBox_ ? searchBox_.get() : window_);
 }
 
 void MainScreenView::SetOpacity(int alpha) {
@@ -153,12 +159,12 @@ void MainScreenView::ApplyLayout(const MainScreenLayout& layout) {
     const PartRect r = i < layout.rows.size() ? layout.rows[i] : PartRect{};
     batch = place(rows_[i]->Handle(), r, batch);
   }
-  if (searchBox_ != nullptr && batch != nullptr) batch = place(searchBox_, layout.searchBox, batch);
+  if (searchBox_ && batch != nullptr) batch = place(searchBox_.get(), layout.searchBox, batch);
   if (batch != nullptr) ::EndDeferWindowPos(batch);
 
-  if (searchBox_ != nullptr) {
-    ::SendMessageW(searchBox_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Get(layout.searchFont)), FALSE);
-    ::ShowWindow(searchBox_, layout.searchBoxVisible ? SW_SHOWNA : SW_HIDE);
+  if (searchBox_) {
+    ::SendMessageW(searchBox_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Get(layout.searchFont)), FALSE);
+    ::ShowWindow(searchBox_.get(), layout.searchBoxVisible ? SW_SHOWNA : SW_HIDE);
   }
   ::InvalidateRect(window_, nullptr, FALSE);
 }
@@ -174,26 +180,26 @@ void MainScreenView::Repaint(const MainScreenState& state) {
   linesColor_ = state.colors.lines;
   panelHeight_ = state.panelHeight;
   ::InvalidateRect(window_, nullptr, FALSE);
-  if (searchBox_ != nullptr) ::InvalidateRect(searchBox_, nullptr, TRUE);
+  if (searchBox_) ::InvalidateRect(searchBox_.get(), nullptr, TRUE);
 }
 
 void MainScreenView::SetSearchBoxText(std::u16string_view text) {
-  if (searchBox_ == nullptr) return;
+  if (!searchBox_) return;
   settingSearchText_ = true;
-  ::SetWindowTextW(searchBox_, ToWide(text).c_str());
+  ::SetWindowTextW(searchBox_.get(), ToWide(text).c_str());
   settingSearchText_ = false;
 }
 
 void MainScreenView::SetSearchBoxEnabled(bool enabled) {
   searchBoxEnabled_ = enabled;
-  if (searchBox_ == nullptr) return;
+  if (!searchBox_) return;
   // A disabled box passes its clicks to the screen, which decides what they do.
-  ::EnableWindow(searchBox_, enabled ? TRUE : FALSE);
-  if (::GetForegroundWindow() == window_) ::SetFocus(enabled ? searchBox_ : window_);
-  ::InvalidateRect(searchBox_, nullptr, TRUE);
+  ::EnableWindow(searchBox_.get(), enabled ? TRUE : FALSE);
+  if (::GetForegroundWindow() == window_) ::SetFocus(enabled ? searchBox_.get() : window_);
+  ::InvalidateRect(searchBox_.get(), nullptr, TRUE);
 }
 
-bool MainScreenView::SearchBoxHasFocus() { return searchBox_ != nullptr && ::GetFocus() == searchBox_; }
+bool MainScreenView::SearchBoxHasFocus() { return searchBox_ && ::GetFocus() == searchBox_.get(); }
 
 void MainScreenView::ReleaseMouseCapture() { ::ReleaseCapture(); }
 
@@ -204,33 +210,32 @@ void MainScreenView::BeginDragMove() {
 }
 
 void MainScreenView::PaintFrame() {
-  PAINTSTRUCT paint{};
-  const HDC dc = ::BeginPaint(window_, &paint);
+  const PaintGuard paint(window_);
+  const HDC dc = paint.dc();
+  if (dc == nullptr) return;
   RECT client{};
   ::GetClientRect(window_, &client);
-  const HBRUSH frame = ::CreateSolidBrush(ToColorRef(frameColor_));
-  ::FillRect(dc, &client, frame);
-  ::DeleteObject(frame);
-  if (laidOut_) {
-    const int b = layout_.border;
-    const RECT panel{b, b, b + layout_.panel.width, b + panelHeight_};
-    const HBRUSH back = ::CreateSolidBrush(ToColorRef(panelColor_));
-    ::FillRect(dc, &panel, back);
-    ::DeleteObject(back);
-    // The rules overhang the panel and are cut at its edges.
-    const int saved = ::SaveDC(dc);
-    ::IntersectClipRect(dc, panel.left, panel.top, panel.right, panel.bottom);
-    const HBRUSH lines = ::CreateSolidBrush(ToColorRef(linesColor_));
-    for (const PartRect* rule : {&layout_.line1, &layout_.line2, &layout_.line3}) {
-      if (rule == &layout_.line3 && !layout_.line3Visible) continue;
-      if (rule->height <= 0) continue;
-      const RECT r{b + rule->left, b + rule->top, b + rule->Right(), b + rule->Bottom()};
-      ::FillRect(dc, &r, lines);
-    }
-    ::DeleteObject(lines);
-    ::RestoreDC(dc, saved);
+  {
+    const UniqueBrush frame(::CreateSolidBrush(ToColorRef(frameColor_)));
+    ::FillRect(dc, &client, frame.get());
   }
-  ::EndPaint(window_, &paint);
+  if (!laidOut_) return;
+  const int b = layout_.border;
+  const RECT panel{b, b, b + layout_.panel.width, b + panelHeight_};
+  {
+    const UniqueBrush back(::CreateSolidBrush(ToColorRef(panelColor_)));
+    ::FillRect(dc, &panel, back.get());
+  }
+  // The rules overhang the panel and are cut at its edges.
+  const SavedDcState unclipped(dc);
+  ::IntersectClipRect(dc, panel.left, panel.top, panel.right, panel.bottom);
+  const UniqueBrush lines(::CreateSolidBrush(ToColorRef(linesColor_)));
+  for (const PartRect* rule : {&layout_.line1, &layout_.line2, &layout_.line3}) {
+    if (rule == &layout_.line3 && !layout_.line3Visible) continue;
+    if (rule->height <= 0) continue;
+    const RECT r{b + rule->left, b + rule->top, b + rule->Right(), b + rule->Bottom()};
+    ::FillRect(dc, &r, lines.get());
+  }
 }
 
 // ---- Events ----------------------------------------------------------------------------
@@ -253,7 +258,7 @@ std::optional<LRESULT> MainScreenView::HandleWindowMessage(UINT message, WPARAM 
       return MA_NOACTIVATE;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
-      if (reinterpret_cast<HWND>(lParam) == searchBox_) {
+      if (searchBox_ && reinterpret_cast<HWND>(lParam) == searchBox_.get()) {
         const HDC dc = reinterpret_cast<HDC>(wParam);
         const int colour = searchBoxEnabled_ ? COLOR_WINDOW : COLOR_BTNFACE;
         ::SetTextColor(dc, ::GetSysColor(searchBoxEnabled_ ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));

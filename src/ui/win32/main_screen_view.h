@@ -83,7 +83,8 @@ class MainScreenView final : public IMainScreenView, public IWindowMessageHandle
 
   std::unique_ptr<LabelWindow> clipBoardTab_, snippetTab_, appDisp_, info_;
   std::vector<std::unique_ptr<LabelWindow>> rows_;
-  HWND searchBox_ = nullptr;
+  // Null when the system could not make it: the screen works without it.
+  platform::win32::OwnedWindow searchBox_;
   bool settingSearchText_ = false;
   bool searchBoxEnabled_ = false;
 

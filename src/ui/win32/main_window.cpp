@@ -48,7 +48,9 @@ HWND VisibleOwnedWindow(HWND application) {
   return found;
 }
 
-LRESULT HandleApplicationMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+}  // namespace
+
+LRESULT ApplicationWindow::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_ACTIVATE:
       // The hidden application window is what a second start brings to the
@@ -71,18 +73,12 @@ LRESULT HandleApplicationMessage(HWND window, UINT message, WPARAM wParam, LPARA
   return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK ApplicationProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return GuardCallback<LRESULT>(0, [&] { return HandleApplicationMessage(window, message, wParam, lParam); });
-}
-
-}  // namespace
-
-WindowClassRegistration::WindowClassRegistration(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, UINT style)
+WindowClassRegistration::WindowClassRegistration(HINSTANCE instance, const wchar_t* name, UINT style)
     : instance_(instance), name_(name) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
   windowClass.style = style;
-  windowClass.lpfnWndProc = procedure;
+  windowClass.lpfnWndProc = &platform::win32::OwnedWindow::Procedure;
   windowClass.hInstance = instance;
   windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
@@ -92,56 +88,36 @@ WindowClassRegistration::WindowClassRegistration(HINSTANCE instance, const wchar
 
 WindowClassRegistration::~WindowClassRegistration() { ::UnregisterClassW(name_, instance_); }
 
-ApplicationWindow::ApplicationWindow(HINSTANCE instance)
-    : class_(instance, kApplicationWindowClass, &ApplicationProcedure, 0) {
+ApplicationWindow::ApplicationWindow(HINSTANCE instance) : class_(instance, kApplicationWindowClass, 0) {
   // Hidden, and created on top of the z-order like every new window.
-  window_.reset(::CreateWindowExW(0, kApplicationWindowClass, L"Zelvar", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                  instance, nullptr));
-  if (!window_) ThrowLastError();
+  window_.Create({.className = kApplicationWindowClass, .title = L"Zelvar", .style = WS_POPUP, .instance = instance},
+                 this);
 }
 
 MainWindow::MainWindow(HINSTANCE instance, HWND owner, bool dropShadow)
-    : class_(instance, kMainWindowClass, &MainWindow::Procedure, dropShadow ? CS_DROPSHADOW : 0) {
+    : class_(instance, kMainWindowClass, dropShadow ? CS_DROPSHADOW : 0) {
   // Never activated by being shown (the user keeps typing where they were),
   // and a tool window owned by the hidden application window: no task-bar button.
-  const HWND window = ::CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kMainWindowClass, L"Zelvar", WS_POPUP, 0,
-                                        0, 0, 0, owner, nullptr, instance, this);
-  if (window == nullptr) ThrowLastError();
+  window_.Create({.className = kMainWindowClass,
+                  .title = L"Zelvar",
+                  .style = WS_POPUP,
+                  .exStyle = WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW,
+                  .parent = owner,
+                  .instance = instance},
+                 this);
 }
 
-MainWindow::~MainWindow() {
-  controller_ = nullptr;
-  if (window_ != nullptr) ::DestroyWindow(window_);
-}
+// The window goes with its owner member, its messages no longer reaching a controller.
+MainWindow::~MainWindow() { controller_ = nullptr; }
 
 void MainWindow::Destroy() {
-  if (window_ != nullptr) ::DestroyWindow(window_);
+  window_.Destroy();
   controller_ = nullptr;
 }
 
-LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  // Whatever a handler lets through (memory running out, say) ends here as an error box.
-  return GuardCallback<LRESULT>(0, [&] { return Dispatch(window, message, wParam, lParam); });
-}
-
-LRESULT MainWindow::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->window_ = window;
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<MainWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    self->window_ = nullptr;
-    return ::DefWindowProcW(window, message, wParam, lParam);
-  }
-  return self->HandleMessage(message, wParam, lParam);
-}
-
-LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  const HWND window = window_;
+// Whatever a handler lets through (memory running out, say) ends at the
+// window procedure's edge as an error box.
+LRESULT MainWindow::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   IMainWindowEvents* controller = controller_;
   if (controller == nullptr) {
     if (message == WM_CLOSE) return 0;  // nothing may end the program before it is wired
@@ -172,7 +148,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_CLOSE:
       controller->OnCloseQuery();
-      ::DestroyWindow(window);
+      window_.Destroy();
       return 0;
     case WM_DESTROY:
       // Closing the main window ends the program, also when the shut-down
@@ -195,33 +171,33 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-platform::WindowHandle MainWindow::Handle() { return FromHwnd(window_); }
+platform::WindowHandle MainWindow::Handle() { return FromHwnd(window_.get()); }
 
 void MainWindow::BringToFrontTopmost() {
   // Topmost for the whole run. The window is hidden now; activating it would
   // only take the focus from whatever the user started the program from.
-  ::SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ::SetWindowPos(window_.get(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void MainWindow::PrepareWindow() {
   // No input method on the main screen: its keys are row shortcuts.
-  ::ImmAssociateContext(window_, nullptr);
+  ::ImmAssociateContext(window_.get(), nullptr);
 }
 
 void MainWindow::SetNonTopmost() {
-  ::SetWindowPos(window_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ::SetWindowPos(window_.get(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void MainWindow::HideWindow() { ::ShowWindow(window_, SW_HIDE); }
+void MainWindow::HideWindow() { ::ShowWindow(window_.get(), SW_HIDE); }
 
 void MainWindow::StartAutoSaveTimer(std::uint32_t intervalMs) {
-  ::KillTimer(window_, kAutoSaveTimer);
-  if (intervalMs > 0) ::SetTimer(window_, kAutoSaveTimer, intervalMs, nullptr);
+  ::KillTimer(window_.get(), kAutoSaveTimer);
+  if (intervalMs > 0) ::SetTimer(window_.get(), kAutoSaveTimer, intervalMs, nullptr);
 }
 
-void MainWindow::StopAutoSaveTimer() { ::KillTimer(window_, kAutoSaveTimer); }
+void MainWindow::StopAutoSaveTimer() { ::KillTimer(window_.get(), kAutoSaveTimer); }
 
-void MainWindow::RequestClose() { ::PostMessageW(window_, WM_CLOSE, 0, 0); }
+void MainWindow::RequestClose() { ::PostMessageW(window_.get(), WM_CLOSE, 0, 0); }
 
 void MainWindow::Terminate() { ::PostQuitMessage(0); }
 

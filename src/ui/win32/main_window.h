@@ -20,10 +20,11 @@ namespace zelvar::ui::win32 {
 inline constexpr wchar_t kApplicationWindowClass[] = L"ZelvarApplication";
 inline constexpr wchar_t kMainWindowClass[] = L"TFrm_Zelvar";
 
-// A registered window class, unregistered with the object.
+// A registered window class of ours (its windows are OwnedWindows),
+// unregistered with the object.
 class WindowClassRegistration {
  public:
-  WindowClassRegistration(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, UINT style);
+  WindowClassRegistration(HINSTANCE instance, const wchar_t* name, UINT style);
   ~WindowClassRegistration();
   WindowClassRegistration(const WindowClassRegistration&) = delete;
   WindowClassRegistration& operator=(const WindowClassRegistration&) = delete;
@@ -34,17 +35,19 @@ class WindowClassRegistration {
 };
 
 // Throws PlatformError when the window cannot be created.
-class ApplicationWindow {
+class ApplicationWindow final : private platform::win32::IWindowMessages {
  public:
   explicit ApplicationWindow(HINSTANCE instance);
   HWND Handle() const { return window_.get(); }
 
  private:
+  LRESULT OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+
   WindowClassRegistration class_;
-  platform::win32::UniqueWindow window_;
+  platform::win32::OwnedWindow window_;
 };
 
-class MainWindow final : public IMainWindowView {
+class MainWindow final : public IMainWindowView, private platform::win32::IWindowMessages {
  public:
   // dropShadow: the main screen casts a shadow (fixed for the run, a class style).
   // Throws PlatformError when the window cannot be created.
@@ -57,7 +60,7 @@ class MainWindow final : public IMainWindowView {
   void Attach(IMainWindowEvents& events) { controller_ = &events; }
   // The main screen sees the window's messages first while it exists (null: no longer).
   void SetScreenHandler(IWindowMessageHandler* handler) { screen_ = handler; }
-  HWND Window() const { return window_; }
+  HWND Window() const { return window_.get(); }
   // Destroys the window (the controller sees its destruction) and detaches the controller.
   void Destroy();
 
@@ -72,14 +75,13 @@ class MainWindow final : public IMainWindowView {
   void Terminate() override;
 
  private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   WindowClassRegistration class_;
-  HWND window_ = nullptr;
   IMainWindowEvents* controller_ = nullptr;
   IWindowMessageHandler* screen_ = nullptr;
+  // Last: the window goes before the class and what its messages use.
+  platform::win32::OwnedWindow window_;
 };
 
 // Runs the thread's message loop until WM_QUIT and returns its exit code.

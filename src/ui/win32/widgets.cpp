@@ -2,23 +2,24 @@
 
 #include <algorithm>
 
-#include "platform/win32/callback_guard.h"
 #include "platform/win32/system_error.h"
 #include "platform/win32/wide_text.h"
 
 namespace zelvar::ui::win32 {
 
+using platform::win32::PaintGuard;
+using platform::win32::SelectGuard;
 using platform::win32::ToWide;
+using platform::win32::UniqueBitmap;
+using platform::win32::UniqueBrush;
+using platform::win32::UniqueDc;
+using platform::win32::UniqueFont;
 
 // ---- FontCache ---------------------------------------------------------------
 
-FontCache::~FontCache() {
-  for (auto& [key, font] : fonts_) ::DeleteObject(font);
-}
-
 HFONT FontCache::Get(const ScreenFont& font) {
   const Key key{font.font.name, font.font.size, font.font.style, font.font.charset, font.pixelsPerInch};
-  if (const auto found = fonts_.find(key); found != fonts_.end()) return found->second;
+  if (const auto found = fonts_.find(key); found != fonts_.end()) return found->second.get();
 
   LOGFONTW description{};
   description.lfHeight = -std::max(1, font.PixelHeight());
@@ -35,91 +36,66 @@ HFONT FontCache::Get(const ScreenFont& font) {
   const std::size_t length = std::min(face.size(), static_cast<std::size_t>(LF_FACESIZE - 1));
   std::copy_n(face.begin(), length, description.lfFaceName);
 
-  HFONT created = ::CreateFontIndirectW(&description);
-  if (created == nullptr) created = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
-  else fonts_.emplace(key, created);
-  return created;
+  UniqueFont created(::CreateFontIndirectW(&description));
+  if (!created) return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+  return fonts_.emplace(key, std::move(created)).first->second.get();
 }
 
 // ---- TextMeasuringSurface ------------------------------------------------------
 
 TextMeasuringSurface::TextMeasuringSurface(FontCache& fonts) : fonts_(fonts), dc_(::CreateCompatibleDC(nullptr)) {
-  if (dc_ == nullptr) platform::win32::ThrowLastError();
+  if (!dc_) platform::win32::ThrowLastError();
 }
-
-TextMeasuringSurface::~TextMeasuringSurface() { ::DeleteDC(dc_); }
 
 int TextMeasuringSurface::TextWidth(const ScreenFont& font, std::u16string_view text) {
   if (text.empty()) return 0;
-  ::SelectObject(dc_, fonts_.Get(font));
+  const SelectGuard selected(dc_.get(), fonts_.Get(font));
   SIZE size{};
   const auto* units = reinterpret_cast<const wchar_t*>(text.data());
-  if (!::GetTextExtentPoint32W(dc_, units, static_cast<int>(text.size()), &size)) return 0;
+  if (!::GetTextExtentPoint32W(dc_.get(), units, static_cast<int>(text.size()), &size)) return 0;
   return size.cx;
 }
 
 // ---- LabelWindow -----------------------------------------------------------------
 
-void RegisterLabelClass(HINSTANCE instance) {
-  WNDCLASSEXW existing{};
-  existing.cbSize = sizeof(existing);
-  if (::GetClassInfoExW(instance, kLabelWindowClass, &existing)) return;
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.style = CS_DBLCLKS;
-  windowClass.lpfnWndProc = ::DefWindowProcW;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.lpszClassName = kLabelWindowClass;
-  if (::RegisterClassExW(&windowClass) == 0) platform::win32::ThrowLastError();
-}
-
 LabelWindow::LabelWindow(HINSTANCE instance, HWND parent, int id, FontCache& fonts, ILabelEvents& events)
     : id_(id), fonts_(fonts), events_(events) {
-  RegisterLabelClass(instance);
-  window_ = ::CreateWindowExW(0, kLabelWindowClass, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-  if (window_ == nullptr) platform::win32::ThrowLastError();
-  ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  ::SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LabelWindow::Procedure));
-}
-
-LabelWindow::~LabelWindow() {
-  if (window_ != nullptr) {
-    ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-    ::DestroyWindow(window_);
-  }
+  platform::win32::EnsureWindowClass(kLabelWindowClass, CS_DBLCLKS, ::LoadCursorW(nullptr, IDC_ARROW), instance);
+  window_.Create({.className = kLabelWindowClass,
+                  .style = WS_CHILD | WS_CLIPSIBLINGS,
+                  .parent = parent,
+                  .childId = id,
+                  .instance = instance},
+                 this);
 }
 
 void LabelWindow::Update(const StaticTextLabel& model) {
   const bool captionChanged = model.caption != model_.caption;
   model_ = model;
-  if (captionChanged) ::SetWindowTextW(window_, ToWide(model_.caption).c_str());
-  const bool visible = ::IsWindowVisible(window_) != FALSE;
-  if (visible != model_.visible) ::ShowWindow(window_, model_.visible ? SW_SHOWNA : SW_HIDE);
-  ::InvalidateRect(window_, nullptr, FALSE);
+  const HWND window = window_.get();
+  if (window == nullptr) return;  // gone with the screen's window
+  if (captionChanged) ::SetWindowTextW(window, ToWide(model_.caption).c_str());
+  const bool visible = ::IsWindowVisible(window) != FALSE;
+  if (visible != model_.visible) ::ShowWindow(window, model_.visible ? SW_SHOWNA : SW_HIDE);
+  ::InvalidateRect(window, nullptr, FALSE);
 }
 
-LRESULT CALLBACK LabelWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return platform::win32::GuardCallback<LRESULT>(0, [&]() -> LRESULT {
-    auto* self = reinterpret_cast<LabelWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
-    // Ends after the label has finished with the message, which it may not outlive.
-    const HandlerDepthScope handler(self->events_.HandlerDepth());
-    return self->HandleMessage(message, wParam, lParam);
-  });
+LRESULT LabelWindow::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Ends after the label has finished with the message, which it may not outlive.
+  const HandlerDepthScope handler(events_.HandlerDepth());
+  return HandleMessage(window, message, wParam, lParam);
 }
 
-LRESULT LabelWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT LabelWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT:
-      Paint();
+      Paint(window);
       return 0;
     case WM_MOUSEMOVE:
       if (!tracking_) {
-        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, window_, 0};
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, window, 0};
         tracking_ = ::TrackMouseEvent(&track) != FALSE;
         events_.OnLabelMouseEnter(id_);
       }
@@ -132,7 +108,7 @@ LRESULT LabelWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
       // The release belongs to the label the button went down on.
-      ::SetCapture(window_);
+      ::SetCapture(window);
       captured_ = true;
       events_.OnLabelMouseDown(id_, ButtonOfMessage(message));
       return 0;
@@ -141,7 +117,7 @@ LRESULT LabelWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MBUTTONUP: {
       const bool wasCaptured = captured_;
       captured_ = false;
-      if (::GetCapture() == window_) ::ReleaseCapture();
+      if (::GetCapture() == window) ::ReleaseCapture();
       // A release without a press here (the press started a drag or a menu elsewhere) is not a click.
       if (wasCaptured) events_.OnLabelMouseUp(id_, ButtonOfMessage(message), CurrentShiftState());
       return 0;
@@ -155,30 +131,32 @@ LRESULT LabelWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       break;
   }
-  return ::DefWindowProcW(window_, message, wParam, lParam);
+  return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-void LabelWindow::Paint() {
-  PAINTSTRUCT paint{};
-  const HDC target = ::BeginPaint(window_, &paint);
+void LabelWindow::Paint(HWND window) {
+  const PaintGuard paint(window);
   RECT client{};
-  ::GetClientRect(window_, &client);
+  ::GetClientRect(window, &client);
   const int width = client.right - client.left;
   const int height = client.bottom - client.top;
-  if (width > 0 && height > 0) {
-    // Drawn off screen first: a label repainted on every selection change must not flicker.
-    const HDC dc = ::CreateCompatibleDC(target);
-    const HBITMAP bitmap = ::CreateCompatibleBitmap(target, width, height);
-    const HGDIOBJ oldBitmap = ::SelectObject(dc, bitmap);
+  if (paint.dc() == nullptr || width <= 0 || height <= 0) return;
 
-    const LabelColors& colors = model_.Colors();
-    const HBRUSH back = ::CreateSolidBrush(ToColorRef(colors.back));
-    ::FillRect(dc, &client, back);
-    ::DeleteObject(back);
+  // Drawn off screen first: a label repainted on every selection change must not flicker.
+  const UniqueDc dc(::CreateCompatibleDC(paint.dc()));
+  const UniqueBitmap bitmap(::CreateCompatibleBitmap(paint.dc(), width, height));
+  if (!dc || !bitmap) return;
+  const SelectGuard bitmapSelected(dc.get(), bitmap.get());
 
-    const HGDIOBJ oldFont = ::SelectObject(dc, fonts_.Get(model_.font));
-    ::SetBkMode(dc, TRANSPARENT);
-    ::SetTextColor(dc, ToColorRef(colors.text));
+  const LabelColors& colors = model_.Colors();
+  {
+    const UniqueBrush back(::CreateSolidBrush(ToColorRef(colors.back)));
+    ::FillRect(dc.get(), &client, back.get());
+  }
+  {
+    const SelectGuard fontSelected(dc.get(), fonts_.Get(model_.font));
+    ::SetBkMode(dc.get(), TRANSPARENT);
+    ::SetTextColor(dc.get(), ToColorRef(colors.text));
     UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOCLIP;
     switch (model_.align) {
       case StaticTextLabel::Align::Center:
@@ -193,21 +171,14 @@ void LabelWindow::Paint() {
     }
     // Captions come in display form, with "&" doubled: drawn as one "&".
     RECT text = client;
-    ::DrawTextW(dc, reinterpret_cast<const wchar_t*>(model_.caption.c_str()), static_cast<int>(model_.caption.size()),
-                &text, format);
-    ::SelectObject(dc, oldFont);
-
-    if (model_.FBorderFlg) {
-      const HBRUSH frame = ::CreateSolidBrush(ToColorRef(model_.FBorderColor));
-      ::FrameRect(dc, &client, frame);
-      ::DeleteObject(frame);
-    }
-    ::BitBlt(target, 0, 0, width, height, dc, 0, 0, SRCCOPY);
-    ::SelectObject(dc, oldBitmap);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(dc);
+    ::DrawTextW(dc.get(), reinterpret_cast<const wchar_t*>(model_.caption.c_str()),
+                static_cast<int>(model_.caption.size()), &text, format);
   }
-  ::EndPaint(window_, &paint);
+  if (model_.FBorderFlg) {
+    const UniqueBrush frame(::CreateSolidBrush(ToColorRef(model_.FBorderColor)));
+    ::FrameRect(dc.get(), &client, frame.get());
+  }
+  ::BitBlt(paint.dc(), 0, 0, width, height, dc.get(), 0, 0, SRCCOPY);
 }
 
 MouseButton ButtonOfMessage(UINT message) {

@@ -26,7 +26,6 @@ namespace zelvar::ui::win32 {
 class FontCache {
  public:
   FontCache() = default;
-  ~FontCache();
   FontCache(const FontCache&) = delete;
   FontCache& operator=(const FontCache&) = delete;
 
@@ -35,14 +34,13 @@ class FontCache {
 
  private:
   using Key = std::tuple<std::u16string, int, int, int, int>;
-  std::map<Key, HFONT> fonts_;
+  std::map<Key, platform::win32::UniqueFont> fonts_;
 };
 
 // The extent of text in a font, on a memory device context of the screen.
 class TextMeasuringSurface final : public ITextMeasurer {
  public:
   explicit TextMeasuringSurface(FontCache& fonts);
-  ~TextMeasuringSurface() override;
   TextMeasuringSurface(const TextMeasuringSurface&) = delete;
   TextMeasuringSurface& operator=(const TextMeasuringSurface&) = delete;
 
@@ -50,7 +48,7 @@ class TextMeasuringSurface final : public ITextMeasurer {
 
  private:
   FontCache& fonts_;
-  HDC dc_ = nullptr;
+  platform::win32::UniqueDc dc_;
 };
 
 // What a label reports about the pointer. `id` is the one the label was created with.
@@ -70,35 +68,36 @@ class ILabelEvents {
 
 // The window class of the labels, registered for the run.
 inline constexpr wchar_t kLabelWindowClass[] = L"ZelvarLabel";
-void RegisterLabelClass(HINSTANCE instance);
 
 // An owner-drawn label: a child window whose text is its caption (so the
 // caption can also be read from outside, as any static text can), painted
 // double-buffered in the label's colours, vertically centred, with the
-// optional 1-pixel frame.
-class LabelWindow {
+// optional 1-pixel frame. The window goes with the label, or before it with
+// its parent.
+class LabelWindow final : private platform::win32::IWindowMessages {
  public:
   LabelWindow(HINSTANCE instance, HWND parent, int id, FontCache& fonts, ILabelEvents& events);
-  ~LabelWindow();
   LabelWindow(const LabelWindow&) = delete;
   LabelWindow& operator=(const LabelWindow&) = delete;
 
-  HWND Handle() const { return window_; }
+  // Null once the window is gone.
+  HWND Handle() const { return window_.get(); }
   // Takes the model's caption, visibility, font and colours; repaints.
   void Update(const StaticTextLabel& model);
 
  private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  void Paint();
+  LRESULT OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void Paint(HWND window);
 
-  HWND window_ = nullptr;
   int id_;
   FontCache& fonts_;
   ILabelEvents& events_;
   StaticTextLabel model_;
   bool tracking_ = false;
   bool captured_ = false;
+  // Last: the window goes before what its messages use.
+  platform::win32::OwnedWindow window_;
 };
 
 // The modifier keys held now.

@@ -8,6 +8,10 @@
 //   set-text-file <file>               clipboard := the file's UTF-8 text
 //   get-text                           prints the clipboard text (exit 1 if none)
 //   clear-clipboard                    empties the clipboard
+//   set-text-marked <text> <format> <dword>
+//                                      clipboard := text (CF_UNICODETEXT) and, in the same
+//                                      opening, the registered format of that name holding
+//                                      the DWORD (how a program marks content as its own)
 //   set-files <path>...                clipboard := file list (CF_HDROP)
 //   set-texts <count> <text>           clipboard := "<text> 1", "<text> 2", ... "<text> <count>",
 //                                      one after another as fast as the clipboard takes them
@@ -46,9 +50,8 @@
 //   foreground                         prints the foreground, active and focus windows
 //   children <window>                  one JSON object a line per child window, in z-order:
 //                                      class, text, visible, rect in the parent's client area
-//   set-item-text <window> <id> <text> sets the text of the window's child control <id>
-//                                      (a dialog's edit box), as typing it would leave it
 //   wait-process <pid> <timeout-ms>    waits for a process to end, prints its exit code
+//   wait-gone <window> <timeout-ms>    waits until the window no longer exists
 //   processes <program-file>           prints "pid path" for every process running that
 //                                      program file (its full path, any case)
 //   start-together <n> <program-file> [args...]
@@ -60,11 +63,52 @@
 //   env-info                           prints the code pages and, for each Japanese UI font
 //                                      name, whether it draws Japanese (the prefix's mapping)
 //
+// Dialogs, driven as a person drives them. Each verb sends what that person's
+// action would make the dialog hear, and refuses what the person could not do:
+// a control that is hidden or disabled, or one of a dialog disabled under an
+// open message box. <id> is a control's number or a button's name (ok, cancel,
+// yes, no, abort, retry, ignore, close). A dialog's controls include those of
+// its pages (child dialogs).
+//   dialog-find <process> <caption> <timeout-ms>
+//                                      waits until the process (a pid, or its program file's
+//                                      full path) shows a dialog (class #32770) with that
+//                                      caption; prints its handle
+//   dialog-controls <dialog>           one JSON object a line per control, in tab order: id,
+//                                      class, text, enabled, visible, rect (on the screen: x, y,
+//                                      width, height); checked (check boxes and
+//                                      radio buttons: 0, 1, 2 for indeterminate; else null);
+//                                      selected (the first selected row, -1 for none),
+//                                      selected_rows and rows (their texts; a list view's row
+//                                      is the list of its cells) of list boxes, combo boxes,
+//                                      list views and tab controls (else null)
+//   dialog-set-text <dialog> <id> <text>
+//                                      replaces the text of an edit box (or of a combo box's
+//                                      edit) as typing would: all selected, then replaced, so
+//                                      the box's length limit holds and the dialog hears
+//                                      EN_CHANGE; prints the text the box then holds
+//   dialog-check <dialog> <id> <0|1|2> clicks a check box or radio button (BM_CLICK: the
+//                                      dialog hears BN_CLICKED) until it shows that state; a
+//                                      radio button is unchecked only by checking another
+//   dialog-choose <dialog> <id> <row>  chooses a row (0-based) as a click would: list box and
+//                                      combo box: the selection, then LBN_SELCHANGE (list boxes
+//                                      with LBS_NOTIFY) or CBN_SELCHANGE; list view: the row
+//                                      alone selected and focused (the dialog hears
+//                                      LVN_ITEMCHANGED); tab control: that tab
+//                                      (TCN_SELCHANGING, TCN_SELCHANGE)
+//   dialog-press <dialog> <id>         clicks a button (BM_CLICK, posted: a press that opens a
+//                                      message box is not waited for; wait for its effect)
+//   message-box <owner|process> <timeout-ms>
+//                                      waits for a message box owned by the window (a handle)
+//                                      or shown by the process (pid or program file); prints
+//                                      one JSON object: hwnd, caption, text, buttons (id, text).
+//                                      Answer it with dialog-press <box> ok|cancel|yes|no
+//
 // <window> is a handle in hex ("0x1234") or a window class name. Numbers accept
 // decimal or 0x-hex. Options, anywhere on the line:
 //   --out <file>       also write the output (UTF-8) to <file>, replaced in one step;
 //                      for edit-window, the file that receives the edit's text
-//   --timeout <ms>     time limit of send and copydata (default 5000)
+//   --timeout <ms>     time limit of send, copydata and of each message the dialog verbs
+//                      send (default 5000)
 //   --wparam <window>  wParam of copydata (default 0)
 //   --repeat <n>       how often send and post send their message (default 1)
 //   --text <text>      initial text of edit-window; the text wait-edit-text waits for
@@ -76,6 +120,7 @@
 // windows.h first: the shell header builds on it.
 #include <windows.h>
 //
+#include <commctrl.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
 #include <winternl.h>
@@ -350,6 +395,36 @@ bool PutOnClipboard(UINT format, const void* data, std::size_t bytes) {
 
 bool SetText(const std::wstring& text) {
   return PutOnClipboard(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+}
+
+// The text and a registered format beside it, both put in one opening of the
+// clipboard: a listener sees them together or not at all.
+bool SetMarkedText(const std::wstring& text, const std::wstring& formatName, DWORD value) {
+  const UINT format = RegisterClipboardFormatW(formatName.c_str());
+  if (format == 0) {
+    Error(L"RegisterClipboardFormatW failed with error " + std::to_wstring(GetLastError()));
+    return false;
+  }
+  GlobalBlock textBlock((text.size() + 1) * sizeof(wchar_t));
+  GlobalBlock markBlock(sizeof value);
+  if (!textBlock.Fill(text.c_str(), (text.size() + 1) * sizeof(wchar_t)) || !markBlock.Fill(&value, sizeof value)) {
+    Error(L"out of memory");
+    return false;
+  }
+  const ClipboardOpen clipboard;
+  if (!clipboard.open()) {
+    Error(L"the clipboard stays busy: " + ClipboardHolder());
+    return false;
+  }
+  if (!EmptyClipboard()) {
+    Error(L"EmptyClipboard failed with error " + std::to_wstring(GetLastError()));
+    return false;
+  }
+  if (!markBlock.GiveToClipboard(format) || !textBlock.GiveToClipboard(CF_UNICODETEXT)) {
+    Error(L"SetClipboardData failed with error " + std::to_wstring(GetLastError()));
+    return false;
+  }
+  return true;
 }
 
 std::optional<std::string> ReadFileBytes(const std::wstring& path) {
@@ -937,6 +1012,583 @@ int StartTogether(unsigned long long count, const std::wstring& program, const s
   return 0;
 }
 
+// ---------------------------------------------------------------- dialogs and message boxes
+// A person sees a dialog and its controls, types, ticks, chooses and clicks;
+// these verbs do the same from outside, each sending what the dialog would
+// hear from that person's action, and refuse what the person could not do
+// (a hidden or disabled control, or one under an open message box).
+
+constexpr int kMessageBoxTextId = 0xFFFF;  // the static that holds a message box's text
+
+bool IsDialogWindow(HWND hwnd) { return ClassOf(hwnd) == L"#32770"; }
+
+bool IsClass(HWND hwnd, const wchar_t* name) { return lstrcmpiW(ClassOf(hwnd).c_str(), name) == 0; }
+
+bool IsMessageBox(HWND hwnd) {
+  const HWND text = GetDlgItem(hwnd, kMessageBoxTextId);
+  return IsDialogWindow(hwnd) && text != nullptr && IsClass(text, L"Static");
+}
+
+// A process given as a pid or as its program file's full path.
+class ProcessFilter {
+ public:
+  static std::optional<ProcessFilter> Parse(const std::wstring& text) {
+    ProcessFilter filter;
+    if (const auto pid = ParseNumber(text)) {
+      filter.pid_ = static_cast<DWORD>(*pid);
+    } else if (!text.empty()) {
+      filter.program_ = text;
+    } else {
+      return std::nullopt;
+    }
+    return filter;
+  }
+  bool Matches(HWND hwnd) const {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (program_.empty()) {
+      return pid == pid_;
+    }
+    const std::wstring path = ProgramFileOf(pid);
+    return !path.empty() && CompareStringOrdinal(path.c_str(), static_cast<int>(path.size()), program_.c_str(),
+                                                 static_cast<int>(program_.size()), TRUE) == CSTR_EQUAL;
+  }
+
+ private:
+  DWORD pid_ = 0;
+  std::wstring program_;
+};
+
+std::vector<HWND> VisibleDialogs() {
+  std::vector<HWND> found;
+  EnumWindows(
+      [](HWND hwnd, LPARAM lparam) -> BOOL {
+        if (IsDialogWindow(hwnd) && IsWindowVisible(hwnd)) {
+          reinterpret_cast<std::vector<HWND>*>(lparam)->push_back(hwnd);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// Polls `find` every 10 ms until it yields a window or the time is up.
+template <typename Find>
+HWND WaitFor(ULONGLONG timeout_ms, Find find) {
+  const ULONGLONG deadline = GetTickCount64() + timeout_ms;
+  for (;;) {
+    if (const HWND hwnd = find()) {
+      return hwnd;
+    }
+    if (GetTickCount64() >= deadline) {
+      return nullptr;
+    }
+    Sleep(10);
+  }
+}
+
+// The controls of a dialog in tab order, with those of its pages (child dialogs).
+void CollectControls(HWND parent, std::vector<HWND>& controls) {
+  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    controls.push_back(child);
+    if (IsDialogWindow(child)) {
+      CollectControls(child, controls);
+    }
+  }
+}
+
+HWND FindControl(HWND dialog, int id) {
+  std::vector<HWND> controls;
+  CollectControls(dialog, controls);
+  for (const HWND control : controls) {
+    if (GetDlgCtrlID(control) == id) {
+      return control;
+    }
+  }
+  return nullptr;
+}
+
+// The buttons' names a test may use instead of their numbers.
+std::optional<int> ControlId(const std::wstring& text) {
+  static const std::pair<const wchar_t*, int> kNames[] = {
+      {L"ok", IDOK},         {L"cancel", IDCANCEL}, {L"abort", IDABORT}, {L"retry", IDRETRY},
+      {L"ignore", IDIGNORE}, {L"yes", IDYES},       {L"no", IDNO},       {L"close", IDCLOSE}};
+  for (const auto& [name, id] : kNames) {
+    if (lstrcmpiW(text.c_str(), name) == 0) {
+      return id;
+    }
+  }
+  if (const auto number = ParseNumber(text)) {
+    return static_cast<int>(*number);
+  }
+  return std::nullopt;
+}
+
+// Whether a person could reach the control: it and every window above it are
+// shown and enabled (an open message box disables the dialog under it).
+bool Reachable(HWND control, std::wstring& why) {
+  if (!IsWindowVisible(control)) {
+    why = L"the control is hidden";
+    return false;
+  }
+  for (HWND window = control; window != nullptr; window = GetAncestor(window, GA_PARENT)) {
+    if (window == GetDesktopWindow()) {
+      break;
+    }
+    if (!IsWindowEnabled(window)) {
+      why = window == control ? L"the control is disabled" : L"the dialog is disabled (a message box is open?)";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<LRESULT> Send(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, DWORD timeout) {
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutW(hwnd, message, wparam, lparam, SMTO_ABORTIFHUNG, timeout, &result)) {
+    return std::nullopt;
+  }
+  return static_cast<LRESULT>(result);
+}
+
+// Memory in the control's process, for the common controls' messages that
+// carry a pointer: the system copies the standard controls' texts between
+// processes, but not theirs.
+class RemoteMemory {
+ public:
+  RemoteMemory(HWND window, std::size_t bytes) : bytes_(bytes) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (process_ != nullptr) {
+      base_ = VirtualAllocEx(process_, nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    }
+  }
+  ~RemoteMemory() {
+    if (base_ != nullptr) {
+      VirtualFreeEx(process_, base_, 0, MEM_RELEASE);
+    }
+    if (process_ != nullptr) {
+      CloseHandle(process_);
+    }
+  }
+  RemoteMemory(const RemoteMemory&) = delete;
+  RemoteMemory& operator=(const RemoteMemory&) = delete;
+
+  bool valid() const { return base_ != nullptr; }
+  void* At(std::size_t offset) const { return static_cast<char*>(base_) + offset; }
+  bool Write(std::size_t offset, const void* data, std::size_t bytes) const {
+    SIZE_T written = 0;
+    return offset + bytes <= bytes_ && WriteProcessMemory(process_, At(offset), data, bytes, &written) &&
+           written == bytes;
+  }
+  bool Read(std::size_t offset, void* data, std::size_t bytes) const {
+    SIZE_T read = 0;
+    return offset + bytes <= bytes_ && ReadProcessMemory(process_, At(offset), data, bytes, &read) && read == bytes;
+  }
+
+ private:
+  std::size_t bytes_;
+  HANDLE process_ = nullptr;
+  void* base_ = nullptr;
+};
+
+constexpr std::size_t kRemoteTextChars = 2048;
+
+// A text that a common control writes through a structure in its own
+// process (LVM_GETITEMTEXTW, TCM_GETITEMW): `prepare` fills the structure with
+// the remote text buffer it is given.
+template <typename Item, typename Prepare>
+std::optional<std::wstring> RemoteText(HWND control, UINT message, WPARAM wparam, DWORD timeout, Prepare prepare) {
+  const RemoteMemory memory(control, sizeof(Item) + kRemoteTextChars * sizeof(wchar_t));
+  if (!memory.valid()) {
+    return std::nullopt;
+  }
+  Item item{};
+  prepare(item, static_cast<wchar_t*>(memory.At(sizeof(Item))), static_cast<int>(kRemoteTextChars));
+  const wchar_t none = L'\0';
+  if (!memory.Write(0, &item, sizeof item) || !memory.Write(sizeof(Item), &none, sizeof none) ||
+      !Send(control, message, wparam, reinterpret_cast<LPARAM>(memory.At(0)), timeout)) {
+    return std::nullopt;
+  }
+  std::wstring text(kRemoteTextChars, L'\0');
+  if (!memory.Read(sizeof(Item), text.data(), text.size() * sizeof(wchar_t))) {
+    return std::nullopt;
+  }
+  text.resize(wcsnlen(text.c_str(), text.size()));
+  return text;
+}
+
+enum class Kind { Button, CheckBox, Radio, Edit, ListBox, ComboBox, ListView, Tab, Other };
+
+Kind KindOf(HWND control) {
+  if (IsClass(control, L"Button")) {
+    switch (GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK) {
+      case BS_CHECKBOX:
+      case BS_AUTOCHECKBOX:
+      case BS_3STATE:
+      case BS_AUTO3STATE:
+        return Kind::CheckBox;
+      case BS_RADIOBUTTON:
+      case BS_AUTORADIOBUTTON:
+        return Kind::Radio;
+      default:
+        return Kind::Button;
+    }
+  }
+  if (IsClass(control, L"Edit") || ClassOf(control).rfind(L"RichEdit", 0) == 0) {
+    return Kind::Edit;
+  }
+  if (IsClass(control, L"ListBox")) {
+    return Kind::ListBox;
+  }
+  if (IsClass(control, L"ComboBox")) {
+    return Kind::ComboBox;
+  }
+  if (IsClass(control, L"SysListView32")) {
+    return Kind::ListView;
+  }
+  if (IsClass(control, L"SysTabControl32")) {
+    return Kind::Tab;
+  }
+  return Kind::Other;
+}
+
+bool MultipleSelection(HWND list) {
+  return (GetWindowLongW(list, GWL_STYLE) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
+}
+
+// The rows of a list box, combo box, list view (each row a list of its cells)
+// or tab control, as JSON; nullopt when the control does not answer.
+std::optional<std::string> RowsJson(HWND control, Kind kind, DWORD timeout) {
+  const UINT count_message = kind == Kind::ListBox    ? LB_GETCOUNT
+                             : kind == Kind::ComboBox ? CB_GETCOUNT
+                             : kind == Kind::ListView ? LVM_GETITEMCOUNT
+                                                      : TCM_GETITEMCOUNT;
+  const auto count = Send(control, count_message, 0, 0, timeout);
+  if (!count) {
+    return std::nullopt;
+  }
+  int columns = 1;
+  if (kind == Kind::ListView) {
+    const auto header = Send(control, LVM_GETHEADER, 0, 0, timeout);
+    if (header && *header != 0) {
+      const auto headers = Send(reinterpret_cast<HWND>(*header), HDM_GETITEMCOUNT, 0, 0, timeout);
+      columns = std::max(1, headers ? static_cast<int>(*headers) : 0);
+    }
+  }
+  std::string rows = "[";
+  for (LRESULT row = 0; row < *count; ++row) {
+    rows += row == 0 ? "" : ", ";
+    if (kind == Kind::ListBox || kind == Kind::ComboBox) {
+      const bool list = kind == Kind::ListBox;
+      const auto length = Send(control, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, row, 0, timeout);
+      if (!length || *length < 0) {
+        return std::nullopt;
+      }
+      std::wstring text(static_cast<std::size_t>(*length) + 1, L'\0');
+      const auto copied =
+          Send(control, list ? LB_GETTEXT : CB_GETLBTEXT, row, reinterpret_cast<LPARAM>(text.data()), timeout);
+      if (!copied) {
+        return std::nullopt;
+      }
+      text.resize(static_cast<std::size_t>(std::max<LRESULT>(*copied, 0)));
+      rows += JsonString(text);
+    } else if (kind == Kind::ListView) {
+      rows += "[";
+      for (int column = 0; column < columns; ++column) {
+        const auto text = RemoteText<LVITEMW>(control, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), timeout,
+                                              [&](LVITEMW& item, wchar_t* buffer, int chars) {
+                                                item.iSubItem = column;
+                                                item.pszText = buffer;
+                                                item.cchTextMax = chars;
+                                              });
+        if (!text) {
+          return std::nullopt;
+        }
+        rows += (column == 0 ? "" : ", ") + JsonString(*text);
+      }
+      rows += "]";
+    } else {
+      const auto text = RemoteText<TCITEMW>(control, TCM_GETITEMW, static_cast<WPARAM>(row), timeout,
+                                            [](TCITEMW& item, wchar_t* buffer, int chars) {
+                                              item.mask = TCIF_TEXT;
+                                              item.pszText = buffer;
+                                              item.cchTextMax = chars;
+                                            });
+      if (!text) {
+        return std::nullopt;
+      }
+      rows += JsonString(*text);
+    }
+  }
+  return rows + "]";
+}
+
+// The selected rows of a list: a single-choice list has at most one.
+std::optional<std::vector<long long>> SelectedRows(HWND control, Kind kind, DWORD timeout) {
+  std::vector<long long> rows;
+  const auto one = [&](std::optional<LRESULT> row) {
+    if (row && *row >= 0) {
+      rows.push_back(*row);
+    }
+    return row.has_value();
+  };
+  switch (kind) {
+    case Kind::ListBox:
+      if (!MultipleSelection(control)) {
+        return one(Send(control, LB_GETCURSEL, 0, 0, timeout)) ? std::optional(rows) : std::nullopt;
+      } else {
+        const auto count = Send(control, LB_GETCOUNT, 0, 0, timeout);
+        if (!count) {
+          return std::nullopt;
+        }
+        for (LRESULT row = 0; row < *count; ++row) {
+          const auto selected = Send(control, LB_GETSEL, row, 0, timeout);
+          if (!selected) {
+            return std::nullopt;
+          }
+          if (*selected > 0) {
+            rows.push_back(row);
+          }
+        }
+      }
+      return rows;
+    case Kind::ComboBox:
+      return one(Send(control, CB_GETCURSEL, 0, 0, timeout)) ? std::optional(rows) : std::nullopt;
+    case Kind::Tab:
+      return one(Send(control, TCM_GETCURSEL, 0, 0, timeout)) ? std::optional(rows) : std::nullopt;
+    case Kind::ListView:
+      for (auto row = Send(control, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED, timeout);;
+           row = Send(control, LVM_GETNEXTITEM, static_cast<WPARAM>(rows.back()), LVNI_SELECTED, timeout)) {
+        if (!row) {
+          return std::nullopt;
+        }
+        if (*row < 0) {
+          return rows;
+        }
+        rows.push_back(*row);
+      }
+    default:
+      return rows;
+  }
+}
+
+// One JSON object per control of the dialog (pages included), in tab order.
+bool ListDialogControls(HWND dialog, DWORD timeout, Output& out) {
+  std::vector<HWND> controls;
+  CollectControls(dialog, controls);
+  for (const HWND control : controls) {
+    const auto text = WindowText(control, timeout);
+    if (!text) {
+      return false;
+    }
+    const Kind kind = KindOf(control);
+    RECT r{};
+    GetWindowRect(control, &r);
+    std::string line = "{\"id\": " + std::to_string(GetDlgCtrlID(control)) +
+                       ", \"class\": " + JsonString(ClassOf(control)) + ", \"text\": " + JsonString(*text) +
+                       ", \"enabled\": " + (IsWindowEnabled(control) ? "true" : "false") +
+                       ", \"visible\": " + (IsWindowVisible(control) ? "true" : "false") + ", \"rect\": [" +
+                       std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right - r.left) +
+                       ", " + std::to_string(r.bottom - r.top) + "]";
+    if (kind == Kind::CheckBox || kind == Kind::Radio) {
+      const auto checked = Send(control, BM_GETCHECK, 0, 0, timeout);
+      if (!checked) {
+        return false;
+      }
+      line += ", \"checked\": " + std::to_string(*checked);
+    } else {
+      line += ", \"checked\": null";
+    }
+    if (kind == Kind::ListBox || kind == Kind::ComboBox || kind == Kind::ListView || kind == Kind::Tab) {
+      const auto selected = SelectedRows(control, kind, timeout);
+      const auto rows = RowsJson(control, kind, timeout);
+      if (!selected || !rows) {
+        return false;
+      }
+      std::string listed;
+      for (const long long row : *selected) {
+        listed += (listed.empty() ? "" : ", ") + std::to_string(row);
+      }
+      line += ", \"selected\": " + std::to_string(selected->empty() ? -1 : selected->front()) +
+              ", \"selected_rows\": [" + listed + "], \"rows\": " + *rows;
+    } else {
+      line += ", \"selected\": null, \"selected_rows\": null, \"rows\": null";
+    }
+    out.Line(line + "}");
+  }
+  return true;
+}
+
+// A message box: its caption, its text and its buttons, as one JSON object.
+bool DescribeMessageBox(HWND box, DWORD timeout, Output& out) {
+  const auto text = WindowText(GetDlgItem(box, kMessageBoxTextId), timeout);
+  if (!text) {
+    return false;
+  }
+  std::string buttons;
+  for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsClass(child, L"Button") || !IsWindowVisible(child)) {
+      continue;
+    }
+    const auto label = WindowText(child, timeout);
+    if (!label) {
+      return false;
+    }
+    buttons += std::string(buttons.empty() ? "" : ", ") + "{\"id\": " + std::to_string(GetDlgCtrlID(child)) +
+               ", \"text\": " + JsonString(*label) + "}";
+  }
+  out.Line("{\"hwnd\": \"" + Hex(box) + "\", \"caption\": " + JsonString(TitleOf(box)) +
+           ", \"text\": " + JsonString(*text) + ", \"buttons\": [" + buttons + "]}");
+  return true;
+}
+
+// Replaces an edit box's text as typing it would: the whole text selected and
+// replaced, so the box's length limit holds and the dialog hears the change.
+int TypeText(HWND control, const std::wstring& text, DWORD timeout, Output& out) {
+  HWND edit = control;
+  if (KindOf(control) == Kind::ComboBox) {
+    edit = FindWindowExW(control, nullptr, L"Edit", nullptr);
+  }
+  if (edit == nullptr || KindOf(edit) != Kind::Edit) {
+    Error(L"dialog-set-text: the control takes no typing");
+    return 1;
+  }
+  std::wstring why;
+  if (!Reachable(edit, why) || (GetWindowLongW(edit, GWL_STYLE) & ES_READONLY) != 0) {
+    Error(L"dialog-set-text: " + (why.empty() ? std::wstring(L"the box is read-only") : why));
+    return 1;
+  }
+  if (!Send(edit, EM_SETSEL, 0, -1, timeout) ||
+      !Send(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()), timeout)) {
+    Error(L"dialog-set-text: no answer in time");
+    return 1;
+  }
+  const auto now = WindowText(edit, timeout);
+  if (!now) {
+    Error(L"dialog-set-text: no answer in time");
+    return 1;
+  }
+  out.Append(ToUtf8(*now));
+  return 0;
+}
+
+// Clicks a check box or radio button until it shows the state (a three-state
+// box takes up to three clicks); each click is BM_CLICK, so the dialog hears
+// BN_CLICKED. Clicks are posted: a click may open a message box.
+int CheckButton(HWND control, int wanted, DWORD timeout) {
+  const Kind kind = KindOf(control);
+  if (kind != Kind::CheckBox && kind != Kind::Radio) {
+    Error(L"dialog-check: the control is no check box or radio button");
+    return 1;
+  }
+  if (kind == Kind::Radio && wanted == BST_UNCHECKED) {
+    Error(L"dialog-check: a radio button is unchecked by checking another of its group");
+    return 1;
+  }
+  std::wstring why;
+  for (int click = 0; click <= 3; ++click) {
+    const auto state = Send(control, BM_GETCHECK, 0, 0, timeout);
+    if (!state) {
+      Error(L"dialog-check: no answer in time");
+      return 1;
+    }
+    if (*state == wanted) {
+      return 0;
+    }
+    if (click == 3) {
+      break;
+    }
+    if (!Reachable(control, why)) {
+      Error(L"dialog-check: " + why);
+      return 1;
+    }
+    PostMessageW(control, BM_CLICK, 0, 0);
+    const ULONGLONG deadline = GetTickCount64() + timeout;
+    for (auto now = state; now && *now == *state && GetTickCount64() < deadline;
+         now = Send(control, BM_GETCHECK, 0, 0, timeout)) {
+      Sleep(5);
+    }
+  }
+  Error(L"dialog-check: the control does not take that state");
+  return 1;
+}
+
+// Chooses a row as a person's click would, with the notification that click gives.
+int ChooseRow(HWND control, long long row, DWORD timeout) {
+  const Kind kind = KindOf(control);
+  if (kind != Kind::ListBox && kind != Kind::ComboBox && kind != Kind::ListView && kind != Kind::Tab) {
+    Error(L"dialog-choose: the control has no rows");
+    return 1;
+  }
+  std::wstring why;
+  if (!Reachable(control, why)) {
+    Error(L"dialog-choose: " + why);
+    return 1;
+  }
+  const UINT count_message = kind == Kind::ListBox    ? LB_GETCOUNT
+                             : kind == Kind::ComboBox ? CB_GETCOUNT
+                             : kind == Kind::ListView ? LVM_GETITEMCOUNT
+                                                      : TCM_GETITEMCOUNT;
+  const auto count = Send(control, count_message, 0, 0, timeout);
+  if (!count) {
+    Error(L"dialog-choose: no answer in time");
+    return 1;
+  }
+  if (row < 0 || row >= *count) {
+    Error(L"dialog-choose: there is no row " + std::to_wstring(row) + L" (" + std::to_wstring(*count) + L" rows)");
+    return 1;
+  }
+  const HWND parent = GetParent(control);
+  const WPARAM id = static_cast<WPARAM>(GetDlgCtrlID(control));
+  bool answered = true;
+  switch (kind) {
+    case Kind::ListBox:
+      if (MultipleSelection(control)) {
+        answered = Send(control, LB_SETSEL, FALSE, -1, timeout) && Send(control, LB_SETSEL, TRUE, row, timeout) &&
+                   Send(control, LB_SETCARETINDEX, static_cast<WPARAM>(row), FALSE, timeout);
+      } else {
+        answered = Send(control, LB_SETCURSEL, static_cast<WPARAM>(row), 0, timeout).has_value();
+      }
+      // Only a list box that notifies tells its dialog of a click.
+      if (answered && (GetWindowLongW(control, GWL_STYLE) & LBS_NOTIFY) != 0) {
+        PostMessageW(parent, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
+      }
+      break;
+    case Kind::ComboBox:
+      answered = Send(control, CB_SETCURSEL, static_cast<WPARAM>(row), 0, timeout).has_value();
+      if (answered) {
+        PostMessageW(parent, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
+      }
+      break;
+    case Kind::ListView: {
+      // The list view tells its dialog itself (LVN_ITEMCHANGED).
+      const RemoteMemory memory(control, sizeof(LVITEMW));
+      LVITEMW state{};
+      state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+      answered =
+          memory.valid() && memory.Write(0, &state, sizeof state) &&
+          Send(control, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(memory.At(0)), timeout);
+      state.state = LVIS_SELECTED | LVIS_FOCUSED;
+      answered =
+          answered && memory.Write(0, &state, sizeof state) &&
+          Send(control, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(memory.At(0)), timeout) &&
+          Send(control, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE, timeout);
+      break;
+    }
+    default:
+      // Moving a tab control's focus selects the tab and notifies as a click does.
+      answered = Send(control, TCM_SETCURFOCUS, static_cast<WPARAM>(row), 0, timeout).has_value();
+      break;
+  }
+  if (!answered) {
+    Error(L"dialog-choose: no answer in time");
+    return 1;
+  }
+  return 0;
+}
+
 int Usage(std::wstring_view why) {
   Error(std::wstring(L"zelvar_e2e_helper: ") + std::wstring(why));
   return 2;
@@ -979,6 +1631,13 @@ int Run(const std::vector<std::wstring>& args, const Options& options, Output& o
       return 1;
     }
     return SetText(FromUtf8(*bytes)) ? 0 : 1;
+  }
+  if (command == L"set-text-marked" && n == 4) {
+    const auto value = ParseNumber(args[3]);
+    if (!value) {
+      return Usage(L"set-text-marked: the value is not a number");
+    }
+    return SetMarkedText(args[1], args[2], static_cast<DWORD>(*value)) ? 0 : 1;
   }
   if (command == L"get-text" && n == 1) {
     return GetText(out) ? 0 : 1;
@@ -1230,25 +1889,124 @@ int Run(const std::vector<std::wstring>& args, const Options& options, Output& o
     }
     return 0;
   }
-  if (command == L"set-item-text" && n == 4) {
-    const HWND hwnd = need_window(1);
-    const auto id = ParseNumber(args[2]);
-    if (!id) {
-      return Usage(L"set-item-text: the control id is not a number");
+  if (command == L"dialog-find" && n == 4) {
+    const auto process = ProcessFilter::Parse(args[1]);
+    const auto timeout = ParseNumber(args[3]);
+    if (!process || !timeout) {
+      return Usage(L"dialog-find: <process> <caption> <timeout-ms>");
     }
-    const HWND item = hwnd != nullptr ? GetDlgItem(hwnd, static_cast<int>(*id)) : nullptr;
-    if (item == nullptr) {
-      Error(L"set-item-text: no such control");
+    const HWND found = WaitFor(*timeout, [&]() -> HWND {
+      for (const HWND hwnd : VisibleDialogs()) {
+        if (TitleOf(hwnd) == args[2] && process->Matches(hwnd)) {
+          return hwnd;
+        }
+      }
+      return nullptr;
+    });
+    if (found == nullptr) {
+      Error(L"dialog-find: no dialog \"" + args[2] + L"\" of that process");
       return 1;
     }
-    DWORD_PTR result = 0;
-    if (!SendMessageTimeoutW(item, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(args[3].c_str()), SMTO_ABORTIFHUNG,
-                             options.timeout, &result) ||
-        result != TRUE) {
-      Error(L"set-item-text: the control did not take the text");
+    out.Line(Hex(found));
+    return 0;
+  }
+  if (command == L"message-box" && n == 3) {
+    const bool by_owner = args[1].rfind(L"0x", 0) == 0 || args[1].rfind(L"0X", 0) == 0;
+    const auto process = by_owner ? std::nullopt : ProcessFilter::Parse(args[1]);
+    const auto timeout = ParseNumber(args[2]);
+    if ((!by_owner && !process) || !timeout) {
+      return Usage(L"message-box: <owner-window|process> <timeout-ms>");
+    }
+    const HWND owner = by_owner ? need_window(1) : nullptr;
+    if (by_owner && owner == nullptr) {
+      return 1;
+    }
+    const HWND box = WaitFor(*timeout, [&]() -> HWND {
+      for (const HWND hwnd : VisibleDialogs()) {
+        if (IsMessageBox(hwnd) && (by_owner ? GetWindow(hwnd, GW_OWNER) == owner : process->Matches(hwnd))) {
+          return hwnd;
+        }
+      }
+      return nullptr;
+    });
+    if (box == nullptr) {
+      Error(L"message-box: none appeared");
+      return 1;
+    }
+    if (!DescribeMessageBox(box, options.timeout, out)) {
+      Error(L"message-box: no answer in time");
       return 1;
     }
     return 0;
+  }
+  if (command == L"wait-gone" && n == 3) {
+    const auto value = ParseNumber(args[1]);
+    const auto timeout = ParseNumber(args[2]);
+    if (!value || !timeout) {
+      return Usage(L"wait-gone: <window> <timeout-ms>");
+    }
+    const auto hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(*value));
+    if (WaitFor(*timeout, [&]() -> HWND { return IsWindow(hwnd) ? nullptr : GetDesktopWindow(); }) == nullptr) {
+      Error(L"wait-gone: the window is still there");
+      return 1;
+    }
+    return 0;
+  }
+  if (command.rfind(L"dialog-", 0) == 0 && n >= 2) {
+    const HWND dialog = need_window(1);
+    if (dialog == nullptr) {
+      return 1;
+    }
+    if (command == L"dialog-controls" && n == 2) {
+      if (!ListDialogControls(dialog, options.timeout, out)) {
+        Error(L"dialog-controls: no answer in time");
+        return 1;
+      }
+      return 0;
+    }
+    if (n < 3) {
+      return Usage(L"unknown command or wrong number of arguments: " + command);
+    }
+    const auto id = ControlId(args[2]);
+    if (!id) {
+      return Usage(command + L": the control is a number or a button's name (ok, cancel, yes, no, ...)");
+    }
+    const HWND control = FindControl(dialog, *id);
+    if (control == nullptr) {
+      Error(command + L": the dialog has no control " + args[2]);
+      return 1;
+    }
+    if (command == L"dialog-set-text" && n == 4) {
+      return TypeText(control, args[3], options.timeout, out);
+    }
+    if (command == L"dialog-check" && n == 4) {
+      const auto state = ParseNumber(args[3]);
+      if (!state || *state > 2) {
+        return Usage(L"dialog-check: the state is 0, 1 (or 2 for a three-state box)");
+      }
+      return CheckButton(control, static_cast<int>(*state), options.timeout);
+    }
+    if (command == L"dialog-choose" && n == 4) {
+      const auto row = ParseNumber(args[3]);
+      if (!row) {
+        return Usage(L"dialog-choose: the row is a number");
+      }
+      return ChooseRow(control, static_cast<long long>(*row), options.timeout);
+    }
+    if (command == L"dialog-press" && n == 3) {
+      std::wstring why;
+      if (!IsClass(control, L"Button")) {
+        Error(L"dialog-press: the control is no button");
+        return 1;
+      }
+      if (!Reachable(control, why)) {
+        Error(L"dialog-press: " + why);
+        return 1;
+      }
+      // Posted: the press may open a message box, which a sent click would wait for.
+      PostMessageW(control, BM_CLICK, 0, 0);
+      return 0;
+    }
   }
   if (command == L"wait-process" && n == 3) {
     const auto pid = ParseNumber(args[1]);

@@ -166,13 +166,14 @@ class SimApp {
 
   // Creates the services (as the process entry does) and the controller.
   void Create() {
-    services =
-        std::make_unique<Services>(ServiceEnvironment{platform, libraries, listeners, platform.shell.programFilePath,
-                                                      &hotKeys, &keys, journal ? &journal->seams : nullptr},
-                                   [this](std::u16string_view step) {
-                                     steps.push_back(Utf16ToUtf8(step));
-                                     if (onStep) onStep(steps.back());
-                                   });
+    services = std::make_unique<Services>(
+        ServiceEnvironment{platform, libraries, listeners, platform.shell.programFilePath, &hotKeys, &keys,
+                           journal ? &journal->seams : nullptr},
+        [this](std::u16string_view step) {
+          steps.push_back(Utf16ToUtf8(step));
+          if (onStep) onStep(steps.back());
+        },
+        catalogue);
     controller = std::make_unique<MainWindowController>(*services, view, channel, prompt, screenHost);
     view.controller = controller.get();
     listeners.onClipChanged = [this] {
@@ -214,9 +215,12 @@ class SimApp {
     Pass(1000);
   }
 
+  TSettingService& Settings() const { return services->registry.Get<TSettingService>(); }
+  TClipBoardHistoryService& HistoryStore() const { return services->registry.Get<TClipBoardHistoryService>(); }
+
   std::vector<std::u16string> History() const {
     std::vector<std::u16string> texts;
-    for (int i = 0; i < services->history->Count(); ++i) texts.push_back(services->history->GetItem(i)->fullData());
+    for (int i = 0; i < HistoryStore().Count(); ++i) texts.push_back(HistoryStore().GetItem(i)->fullData());
     return texts;
   }
 
@@ -226,8 +230,9 @@ class SimApp {
   platform::sim::SimInstanceChannel channel;
   RecordingView view{platform.messages};
   ScriptedPasswordPrompt prompt;
-  IMainScreenHost* screenHost = nullptr;  // none: the program runs without its main screen
-  FakeHotKeys hotKeys;                    // the system's hotkeys
+  IMainScreenHost* screenHost = nullptr;          // none: the program runs without its main screen
+  ModuleCatalogue catalogue = StandardModules();  // the parts of the program, as Create makes them
+  FakeHotKeys hotKeys;                            // the system's hotkeys
   RecordingKeySender keys;
   std::vector<std::string> steps;
   // Runs at each step, while it happens.

@@ -14,177 +14,119 @@ namespace {
 
 using platform::sim::SimPlatform;
 
-// Records which entry point a command reached, with its arguments.
-class RecordingActions : public ICommandActions {
+// A table in which every command records that its handler ran, with the
+// arguments it got: "/vt [2] [5]".
+class RecordingTable {
  public:
-  bool IsEntryEnabled(Command) override { return entriesEnabled; }
-  int SnippetGroupCount() override { return static_cast<int>(groups.size()); }
-  int SnippetCount(int group) override { return groups.at(static_cast<std::size_t>(group - 1)); }
-  int FormattingRuleCount() override { return rules; }
-
-  void ShowMainScreenHistory() override { Record("history screen"); }
-  void ShowMainScreenSnippets() override { Record("snippet screen"); }
-  void ShowSnippetGroup(int group) override { Record("snippet group " + std::to_string(group)); }
-  void SnippetToClipboard(int group, int item) override {
-    Record("snippet " + std::to_string(group) + " " + std::to_string(item));
-  }
-  void OpenSettings() override { Record("settings"); }
-  void ClearHistory() override { Record("clear history"); }
-  void ToggleAlwaysDisplay() override { Record("always display"); }
-  void RunDialog(CommandDialog dialog) override { Record("dialog " + std::to_string(static_cast<int>(dialog))); }
-  void ToggleStopMonitoring() override { Record("stop monitoring"); }
-  void ToggleHotKeys() override { Record("hotkeys"); }
-  void Restart() override { Record("restart"); }
-  void ToggleFifo() override { Record("fifo"); }
-  void ToggleLifo() override { Record("lifo"); }
-  void MainScreenHotKey() override { Record("main screen hotkey"); }
-  void ClearClipboard() override { Record("clear clipboard"); }
-  void SaveHistoryAndBackup() override { Record("save history"); }
-  void BackupSnippets() override { Record("snippet backup"); }
-  void ExitApp() override { Record("exit"); }
-  void FifoFromClipboard() override { Record("fifo from clipboard"); }
-  void LifoFromClipboard() override { Record("lifo from clipboard"); }
-  void DeleteOldHistory(int minutes) override { Record("delete older than " + std::to_string(minutes)); }
-  void ApplyFormattingToClipboard(int rule) override { Record("format " + std::to_string(rule)); }
-  void SetAutoFormatting(int rule) override { Record("auto format " + std::to_string(rule)); }
-
-  void Record(std::string action) {
-    calls.push_back(std::move(action));
-    if (fail) throw ZelvarError(u"ファイルに書き込めません");
+  RecordingTable() {
+    for (const CommandInfo& info : AllCommands()) {
+      keep += table.Register(info.command, [this, argument = info.argument](const CommandArguments& arguments) {
+        calls.push_back(
+            Utf16ToUtf8(std::u16string(argument) + u" [" + arguments.second + u"] [" + arguments.third + u"]"));
+        if (fail) throw ZelvarError(u"ファイルに書き込めません");
+      });
+    }
   }
 
-  bool entriesEnabled = true;
-  std::vector<int> groups;  // snippets per group
-  int rules = 0;
+  CommandTable table;
+  RunState state;
   bool fail = false;
   std::vector<std::string> calls;
+  Registrations keep;
 };
 
-std::string DialogCall(CommandDialog dialog) { return "dialog " + std::to_string(static_cast<int>(dialog)); }
-
-TEST(CommandRouter, EveryMessageCommandReachesItsEntryPointAndHonoursItsGuard) {
+TEST(CommandRouter, EveryMessageCommandReachesItsHandlerAndHonoursItsGuard) {
   struct Case {
     std::uint32_t message;
-    std::string action;
+    std::string call;
   };
   const Case cases[] = {
-      {1102, "history screen"},
-      {1104, "settings"},
-      {1105, "clear history"},
-      {1106, "always display"},
-      {1107, DialogCall(CommandDialog::MultipleSelection)},
-      {1108, DialogCall(CommandDialog::FormattingList)},
-      {1109, DialogCall(CommandDialog::SnippetGroupList)},
-      {1110, DialogCall(CommandDialog::SnippetList)},
-      {1111, DialogCall(CommandDialog::SnippetCsv)},
-      {1112, DialogCall(CommandDialog::ExclusionPatterns)},
-      {1113, "stop monitoring"},
-      {1114, "hotkeys"},
-      {1115, "restart"},
-      {1116, "fifo"},
-      {1117, "lifo"},
-      {1118, "main screen hotkey"},
-      {1119, "clear clipboard"},
-      {1120, "save history"},
-      {1121, "snippet backup"},
-      {1122, DialogCall(CommandDialog::Backup)},
-      {1123, DialogCall(CommandDialog::WatchedWindows)},
-      {1124, "exit"},
-      {1125, "fifo from clipboard"},
-      {1126, "lifo from clipboard"},
+      {1102, "/vc [] []"}, {1104, "/vs [] []"}, {1105, "/ac [] []"},   {1106, "/fr [] []"},   {1107, "/ml [] []"},
+      {1108, "/sk [] []"}, {1109, "/tg [] []"}, {1110, "/te [] []"},   {1111, "/tc [] []"},   {1112, "/ex [] []"},
+      {1113, "/cs [] []"}, {1114, "/hs [] []"}, {1115, "/rs [] []"},   {1116, "/ff [] []"},   {1117, "/lf [] []"},
+      {1118, "/cm [] []"}, {1119, "/cc [] []"}, {1120, "/bc [] []"},   {1121, "/bt [] []"},   {1122, "/be [] []"},
+      {1123, "/ww [] []"}, {1124, "/xt [] []"}, {1125, "/nlff [] []"}, {1126, "/nllf [] []"},
   };
   SimPlatform p;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     const CommandInfo* info = FindCommandByMessage(c.message);
     ASSERT_NE(info, nullptr);
-    RecordingActions actions;
-    EXPECT_TRUE(DispatchCommandMessage(p, actions, c.message));
-    EXPECT_EQ(actions.calls, std::vector<std::string>{c.action});
+    RecordingTable commands;
+    EXPECT_TRUE(RouteCommandMessage(p, commands.table, commands.state, c.message));
+    EXPECT_EQ(commands.calls, std::vector<std::string>{c.call});
 
     // While a dialog or confirmation has the entries disabled, only the unguarded ones act.
-    RecordingActions busy;
-    busy.entriesEnabled = false;
-    EXPECT_TRUE(DispatchCommandMessage(p, busy, c.message));
+    RecordingTable busy;
+    const EntriesDisabled disabled(busy.state);
+    EXPECT_TRUE(RouteCommandMessage(p, busy.table, busy.state, c.message));
     EXPECT_EQ(busy.calls.size(), info->guard == CommandGuard::None ? 1u : 0u);
   }
-  RecordingActions actions;
-  EXPECT_FALSE(DispatchCommandMessage(p, actions, 1103));
-  EXPECT_TRUE(actions.calls.empty());
+  RecordingTable commands;
+  EXPECT_FALSE(RouteCommandMessage(p, commands.table, commands.state, 1103));
+  EXPECT_TRUE(commands.calls.empty());
   EXPECT_TRUE(p.boxes.Shown().empty());
 }
 
-TEST(CommandRouter, CopyDataArgumentsAreParsedStrictlyAndRangeChecked) {
+TEST(CommandRouter, CopyDataCommandsHandTheirArgumentsToTheirHandlersWhateverTheEntries) {
   struct Case {
     std::u16string_view command, second, third;
-    std::vector<std::string> calls;
+    std::string call;
   };
-  // Two snippet groups holding 3 and 5 snippets; 4 formatting rules.
   const Case cases[] = {
-      {u"/vt", u"", u"", {"snippet screen"}},
-      {u"/vt", u"", u"2", {"snippet screen"}},
-      {u"/vt", u"2", u"", {"snippet group 2"}},
-      {u"/vt", u"3", u"", {}},
-      {u"/vt", u"0", u"", {}},
-      {u"/vt", u"x", u"", {}},
-      {u"/vt", u"2", u"5", {"snippet 2 5"}},
-      {u"/vt", u"1", u"5", {}},
-      {u"/vt", u"2", u"99", {}},
-      {u"/vt", u"2", u"0", {}},
-      {u"/vt", u"02", u"05", {"snippet 2 5"}},
-      {u"/vt", u"2", u"+5", {}},
-      {u"/vt", u"3", u"1", {}},
-      {u"/od", u"1", u"", {"delete older than 1"}},
-      {u"/od", u"999999", u"", {"delete older than 999999"}},
-      {u"/od", u"abc", u"", {}},
-      {u"/od", u"0", u"", {}},
-      {u"/od", u"", u"", {}},
-      {u"/od", u"-5", u"", {}},
-      {u"/sd", u"4", u"", {"format 4"}},
-      {u"/sd", u"5", u"", {}},
-      {u"/sd", u"0", u"", {}},
-      {u"/sd", u"x", u"", {}},
-      {u"/sa", u"1", u"", {"auto format 1"}},
-      {u"/sa", u"0", u"", {"auto format 0"}},
-      {u"/sa", u"5", u"", {"auto format 0"}},
-      {u"/sa", u"x", u"", {"auto format 0"}},
-      {u"/sa", u"", u"", {"auto format 0"}},
+      {u"/vt", u"", u"", "/vt [] []"},   {u"/vt", u"2", u"5", "/vt [2] [5]"},
+      {u"/vt", u"", u"2", "/vt [] [2]"}, {u"/od", u"abc", u"", "/od [abc] []"},
+      {u"/sd", u"4", u"", "/sd [4] []"}, {u"/sa", u"1234567", u"", "/sa [123456] []"},
   };
   SimPlatform p;
   for (const auto& c : cases) {
-    SCOPED_TRACE(Utf16ToUtf8(std::u16string(c.command) + u" [" + std::u16string(c.second) + u"] [" +
-                             std::u16string(c.third) + u"]"));
-    RecordingActions actions;
-    actions.groups = {3, 5};
-    actions.rules = 4;
-    actions.entriesEnabled = false;  // none of the four is guarded
+    SCOPED_TRACE(c.call);
+    RecordingTable commands;
+    const EntriesDisabled disabled(commands.state);  // none of the four is guarded
     const CommandCopyData block = EncodeCommandFields(c.command, c.second, c.third);
-    EXPECT_TRUE(DispatchCommandCopyData(p, actions, kCommandCopyDataId, block));
-    EXPECT_EQ(actions.calls, c.calls);
+    EXPECT_TRUE(RouteCommandCopyData(p, commands.table, commands.state, kCommandCopyDataId, block));
+    EXPECT_EQ(commands.calls, std::vector<std::string>{c.call});
   }
+}
+
+TEST(CommandRouter, ACommandNoPartAnswersDoesNothing) {
+  SimPlatform p;
+  CommandTable table;
+  RunState state;
+  bool ran = false;
+  Registration exit = table.Register(Command::Exit, [&](const CommandArguments&) { ran = true; });
+  EXPECT_TRUE(RouteCommandMessage(p, table, state, 1120));
+  EXPECT_TRUE(RouteCommandCopyData(p, table, state, kCommandCopyDataId, EncodeCommandFields(u"/od", u"1", u"")));
+  EXPECT_FALSE(ran);
+  // A part that goes takes its handler along.
+  exit.Undo();
+  EXPECT_TRUE(RouteCommandMessage(p, table, state, 1124));
+  EXPECT_FALSE(ran);
+  EXPECT_TRUE(p.boxes.Shown().empty());
 }
 
 TEST(CommandRouter, CopyDataThatIsNoCommandIsRefusedUntouched) {
   SimPlatform p;
-  RecordingActions actions;
+  RecordingTable commands;
   const CommandCopyData exit = EncodeCommandFields(u"/xt", u"", u"");
   const CommandCopyData unknown = EncodeCommandFields(u"/zz", u"1", u"");
   const CommandCopyData od = EncodeCommandFields(u"/od", u"1", u"");
-  EXPECT_FALSE(DispatchCommandCopyData(p, actions, kCommandCopyDataId, exit));  // travels as a message only
-  EXPECT_FALSE(DispatchCommandCopyData(p, actions, kCommandCopyDataId, unknown));
-  EXPECT_FALSE(DispatchCommandCopyData(p, actions, 4321, od));
-  EXPECT_FALSE(DispatchCommandCopyData(p, actions, kCommandCopyDataId, std::span(od).first(40)));
-  EXPECT_TRUE(actions.calls.empty());
+  // travels as a message only
+  EXPECT_FALSE(RouteCommandCopyData(p, commands.table, commands.state, kCommandCopyDataId, exit));
+  EXPECT_FALSE(RouteCommandCopyData(p, commands.table, commands.state, kCommandCopyDataId, unknown));
+  EXPECT_FALSE(RouteCommandCopyData(p, commands.table, commands.state, 4321, od));
+  EXPECT_FALSE(RouteCommandCopyData(p, commands.table, commands.state, kCommandCopyDataId, std::span(od).first(40)));
+  EXPECT_TRUE(commands.calls.empty());
 }
 
-TEST(CommandRouter, AnErrorOfTheActionIsShownAndTheCopyKeepsRunning) {
+TEST(CommandRouter, AnErrorOfTheHandlerIsShownAndTheCopyKeepsRunning) {
   SimPlatform p;
-  RecordingActions actions;
-  actions.fail = true;
-  EXPECT_TRUE(DispatchCommandMessage(p, actions, 1120));
+  RecordingTable commands;
+  commands.fail = true;
+  EXPECT_TRUE(RouteCommandMessage(p, commands.table, commands.state, 1120));
   const CommandCopyData od = EncodeCommandFields(u"/od", u"5", u"");
-  EXPECT_TRUE(DispatchCommandCopyData(p, actions, kCommandCopyDataId, od));
-  EXPECT_EQ(actions.calls, (std::vector<std::string>{"save history", "delete older than 5"}));
+  EXPECT_TRUE(RouteCommandCopyData(p, commands.table, commands.state, kCommandCopyDataId, od));
+  EXPECT_EQ(commands.calls, (std::vector<std::string>{"/bc [] []", "/od [5] []"}));
   ASSERT_EQ(p.boxes.Shown().size(), 2u);
   for (const auto& box : p.boxes.Shown()) {
     EXPECT_EQ(box.text, u"ファイルに書き込めません");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,20 +28,25 @@ using testing::SimApp;
 using Phase = MainWindowController::Phase;
 using Steps = std::vector<std::string>;
 
-const Steps kCreation = {"create TSettingService", "create TMigemoService", "create THotKeyService",
-                         "create TCryptionService",
+const Steps kCreation = {"create TSettingService",          "create TMigemoService",
+                         "create THotKeyService",           "create TCryptionService",
+                         "create TWindowWatchService",      "create TExcludeTextService",
                          "create TClipBoardHistoryService", "create TClipBoardUpdateService"};
 const Steps kStartup = {"read settings",
                         "load hook library",
                         "password checked",
                         "init TMigemoService",
+                        "init TWindowWatchService",
+                        "init TExcludeTextService",
                         "init TClipBoardHistoryService",
                         "init TClipBoardUpdateService",
                         "init THotKeyService"};
 const Steps kRelease = {"unload hook library",
+                        "release TExcludeTextService",
                         "release TMigemoService",
                         "release THotKeyService",
                         "release TCryptionService",
+                        "release TWindowWatchService",
                         "release TClipBoardHistoryService",
                         "release TClipBoardUpdateService",
                         "release TSettingService"};
@@ -204,7 +210,7 @@ TEST_F(StartupPasswordTest, RightPasswordOpensTheDataAndNothingArrivingMeanwhile
   };
   app.prompt.entries = {std::u16string(kPassword)};
   ASSERT_TRUE(app.Start());
-  EXPECT_EQ(app.services->cryption->Password(), kPassword);
+  EXPECT_EQ(app.services->registry.Get<TCryptionService>().Password(), kPassword);
   EXPECT_FALSE(Has(app.view.calls, "close requested"));
   EXPECT_EQ(app.steps, Join({kCreation, kStartup}));
 }
@@ -225,13 +231,13 @@ TEST(MainWindowEvents, CopiesAreStoredOnlyWhileMonitoringAndNothingActsAfterTheE
   SimApp app;
   app.WriteSettings([](TSettingService& s) { s.StopClipBoardMonitoringStartup->BooleanValue = true; });
   ASSERT_TRUE(app.Start());
-  EXPECT_TRUE(app.controller->MonitoringStopped());
+  EXPECT_TRUE(app.services->runState.MonitoringStopped());
   app.Copy(u"while stopped");
   EXPECT_TRUE(app.History().empty());
 
   WireRunningCopy(app);
   SecondStart(app, {u"/cs"});
-  EXPECT_FALSE(app.controller->MonitoringStopped());
+  EXPECT_FALSE(app.services->runState.MonitoringStopped());
   app.Copy(u"一つ目");
   app.Copy(u"second\r\nline");
   EXPECT_EQ(app.History(), (std::vector<std::u16string>{u"second\r\nline", u"一つ目"}));
@@ -278,7 +284,7 @@ TEST(MainWindowEvents, ForwardedCommandsActOnTheHistoryAndTheClipboard) {
   EXPECT_EQ(app.platform.boxes.Shown()[0].buttons, platform::MessageBoxButtons::OkCancel);
 
   app.Copy(u"again");
-  app.services->settings->DoNotConfirmDelAllHistory->BooleanValue = true;
+  app.Settings().DoNotConfirmDelAllHistory->BooleanValue = true;
   SecondStart(app, {u"/ac"});
   EXPECT_TRUE(app.History().empty());
   EXPECT_EQ(app.platform.boxes.Shown().size(), 2u);
@@ -295,7 +301,7 @@ TEST(MainWindowEvents, PeriodicSaveRunsOnlyWhenAllowed) {
   app.controller->OnAutoSaveTimer();
   EXPECT_EQ(CountOf(app.steps, "write history"), 1);
   {
-    const AutoSaveSuspension modal(*app.controller);
+    const AutoSaveSuspension modal(app.services->runState);
     app.controller->OnAutoSaveTimer();
     EXPECT_EQ(CountOf(app.steps, "write history"), 1);
   }
@@ -327,10 +333,10 @@ TEST(MainWindowStartAndEnd, ShutDownWritesTheHistoryAsTheSettingsSay) {
     ASSERT_TRUE(app.Start());
     app.Copy(u"A");
     app.Copy(u"B");
-    app.controller->FZelvarCloseHistFlash = c.protectionChanged;
+    app.services->runState.SetProtectionChanged(c.protectionChanged);
     std::vector<int> itemsPerWrite;
     app.onStep = [&](const std::string& step) {
-      if (step == "write history") itemsPerWrite.push_back(app.services->history->Count());
+      if (step == "write history") itemsPerWrite.push_back(app.HistoryStore().Count());
     };
     app.view.RequestClose();
     app.Pass(10);
@@ -348,9 +354,9 @@ TEST(MainWindowStartAndEnd, ShutDownDuringABackgroundWriteWaitsForItThenWritesWh
   app.Copy(u"B");
   app.controller->OnAutoSaveTimer();  // the list as it is now goes to the worker
   ASSERT_EQ(app.journal->worker.Queued(), 1u);
-  app.Copy(u"C");                    // newer than that write
-  app.services->history->Delete(2);  // "A" goes, also newer
-  app.controller->ExitApp();
+  app.Copy(u"C");                // newer than that write
+  app.HistoryStore().Delete(2);  // "A" goes, also newer
+  app.services->commands.Run(Command::Exit);
   app.Pass(10);
   ASSERT_EQ(CountOf(app.steps, "release TClipBoardHistoryService"), 1);
   // Nothing of the earlier write is left to land on top of the last one.
@@ -565,6 +571,37 @@ TEST(MainWindowRestart, RestartStartsTheNewCopyByFullPathAndLeavesTheMarkerToThe
 
 // The close a restart or an exit asks for is posted; a second start's command
 // that arrives before it (sent messages come first) must find it under way.
+// The new copy reads the history once the marker is gone: by then a write
+// the old copy had on its worker has landed, and what the old copy does not
+// keep is not in the files.
+TEST(MainWindowRestart, TheNewCopyFindsTheHistoryAsTheOldCopyLeftIt) {
+  SimApp app;
+  app.KeepJournal();
+  app.WriteSettings([](TSettingService& s) {
+    s.ClipBoardSaveHist->BooleanValue = false;
+    s.ClipBoardHistSaveInterval->IntValue = 1;
+  });
+  ASSERT_TRUE(app.Start());
+  WireRunningCopy(app);
+  app.Copy(u"A");
+  app.Copy(u"B");
+  app.controller->OnAutoSaveTimer();  // "B", "A" go to the worker
+  ASSERT_EQ(app.journal->worker.Queued(), 1u);
+  app.Copy(u"C");  // after the last save, and not saved at the end
+  std::optional<std::size_t> queuedWhenMarkerGone;
+  app.onStep = [&](const std::string& step) {
+    if (step == "release TClipBoardHistoryService") queuedWhenMarkerGone = app.journal->worker.Queued();
+  };
+  SecondStart(app, {u"/rs"});
+  ASSERT_EQ(app.channel.started.size(), 1u);
+  ASSERT_FALSE(app.platform.files.FileExists(u"zelvar.tmp"));
+  EXPECT_EQ(queuedWhenMarkerGone, std::optional<std::size_t>(0));
+
+  app.ForgetRun();
+  ASSERT_TRUE(app.Start());
+  EXPECT_EQ(app.History(), (std::vector<std::u16string>{u"B", u"A"}));
+}
+
 TEST(MainWindowRestart, OnceARestartOrAnExitIsUnderWayFurtherCommandsAreIgnored) {
   struct Case {
     std::vector<std::u16string> first, second;
@@ -630,8 +667,9 @@ namespace {
 class FakeScreenHost final : public IMainScreenHost {
  public:
   MainScreenPresenter& CreateMainScreen(Services& services) override {
-    screen = std::make_unique<MainScreenPresenter>(services.platform, *services.settings, *services.history, view,
-                                                   measurer);
+    screen = std::make_unique<MainScreenPresenter>(services.platform, services.registry.Get<TSettingService>(),
+                                                   services.registry.Get<TClipBoardHistoryService>(), services.runState,
+                                                   view, measurer);
     view.presenter = screen.get();
     return *screen;
   }
@@ -696,7 +734,7 @@ TEST(MainWindowScreen, CommandsOpenChooseAndPinTheScreenAndItGoesBeforeTheServic
   // The hotkey's opening from a second start; "/ac" hides an open screen.
   SecondStart(app, {u"/cm"});
   EXPECT_TRUE(host.view.showing);
-  app.services->settings->DoNotConfirmDelAllHistory->BooleanValue = true;
+  app.Settings().DoNotConfirmDelAllHistory->BooleanValue = true;
   SecondStart(app, {u"/ac"});
   EXPECT_FALSE(host.view.showing);
 
@@ -842,6 +880,164 @@ TEST(MainWindowScreen, TheEndOfTheProgramInsideAScreenHandlerWaitsUntilTheHandle
       EXPECT_EQ(app.channel.started.size(), std::string(trigger.name) == "/rs" ? 1u : 0u);
     }
   }
+}
+
+std::u16string ArgumentOf(Command command) {
+  for (const CommandInfo& info : AllCommands()) {
+    if (info.command == command) return std::u16string(info.argument);
+  }
+  return {};
+}
+
+// A part of the program as a later issue adds one: it reports what it is
+// asked to do among the program's own steps, and may answer one command.
+class FakeModule final : public IFeatureModule {
+ public:
+  FakeModule(ModuleContext& context, std::u16string name, std::optional<Command> command)
+      : note_(context.note), name_(std::move(name)), command_(command) {}
+  std::u16string_view Name() const override { return name_; }
+  void Wire(ModuleWiring& wiring) override {
+    note_(u"wire " + name_);
+    if (!command_) return;
+    keep_ += wiring.commands.Register(*command_, [this, argument = ArgumentOf(*command_)](const CommandArguments& a) {
+      note_(name_ + u" runs " + argument + u" [" + a.second + u"] [" + a.third + u"]");
+    });
+  }
+  void WritePeriodic() override { note_(u"write " + name_ + u" (periodic)"); }
+  void WriteAtEnd(const EndWrite& end) override {
+    note_(u"write " + name_ + (end.sessionQuery ? u" (session query" : u" (end") +
+          (end.protectionChanged ? u", protection changed)" : u")"));
+  }
+  void HandOverForRestart(bool handOver) override { note_((handOver ? u"hand over " : u"take back ") + name_); }
+
+ private:
+  const StepObserver& note_;
+  std::u16string name_;
+  std::optional<Command> command_;
+  Registrations keep_;
+};
+
+void AddFake(SimApp& app, ServicePlace place, std::u16string name, std::optional<Command> command = {}) {
+  app.catalogue.Set(
+      place, [name, command](ModuleContext& context) { return std::make_unique<FakeModule>(context, name, command); });
+}
+
+// A part plugged in through the table of factories is made, wired, started,
+// written and released at its places in the fixed orders, among the parts
+// the program already has; a command it registers is what a second start's
+// command reaches, and a command that no part registers does nothing.
+TEST(MainWindowModules, APartTakesPartAtItsPlacesAndAnswersItsCommands) {
+  FakeScreenHost host;  // outlives the program, which takes its screen down at the end
+  SimApp app;
+  app.screenHost = &host;
+  AddFake(app, ServicePlace::TaskTray, u"FakeTray");
+  AddFake(app, ServicePlace::ExcludeText, u"FakeExclusions");
+  AddFake(app, ServicePlace::TextFormatting, u"FakeFormatting", Command::ApplyFormatting);  // "/sd"
+  AddFake(app, ServicePlace::Snippets, u"FakeSnippets", Command::SnippetBackup);            // "/bt"
+  AddFake(app, ServicePlace::Version, u"FakeVersion");
+  ASSERT_TRUE(app.Start());
+  EXPECT_EQ(app.steps, (Steps{"create TSettingService",
+                              "create TMigemoService",
+                              "create FakeTray",
+                              "create THotKeyService",
+                              "create TCryptionService",
+                              "create TWindowWatchService",
+                              "create FakeExclusions",
+                              "create FakeFormatting",
+                              "create TClipBoardHistoryService",
+                              "create FakeSnippets",
+                              "create TClipBoardUpdateService",
+                              "create FakeVersion",
+                              "wire FakeTray",
+                              "wire FakeExclusions",
+                              "wire FakeFormatting",
+                              "wire FakeSnippets",
+                              "wire FakeVersion",
+                              "read settings",
+                              "load hook library",
+                              "init FakeVersion",
+                              "password checked",
+                              "init TMigemoService",
+                              "init TWindowWatchService",
+                              "init FakeExclusions",
+                              "init FakeFormatting",
+                              "init TClipBoardHistoryService",
+                              "init FakeSnippets",
+                              "init TClipBoardUpdateService",
+                              "init FakeTray",
+                              "init THotKeyService",
+                              "create main screen"}));
+
+  const auto stepsFrom = [&app](std::size_t first) {
+    return Steps(app.steps.begin() + static_cast<long>(first), app.steps.end());
+  };
+  WireRunningCopy(app);
+  auto before = app.steps.size();
+  SecondStart(app, {u"/bt"});
+  SecondStart(app, {u"/sd", u"2"});
+  SecondStart(app, {u"/vs"});        // no part answers it
+  SecondStart(app, {u"/sa", u"1"});  // nor this one
+  EXPECT_EQ(stepsFrom(before), (Steps{"FakeSnippets runs /bt [] []", "FakeFormatting runs /sd [2] []"}));
+  EXPECT_TRUE(app.platform.boxes.Shown().empty());
+  EXPECT_EQ(app.controller->CurrentPhase(), Phase::Running);
+
+  before = app.steps.size();
+  app.controller->OnAutoSaveTimer();
+  EXPECT_TRUE(app.controller->OnQueryEndSession());
+  app.services->runState.SetProtectionChanged(true);
+  app.view.RequestClose();
+  app.Pass(10);
+  EXPECT_EQ(stepsFrom(before), (Steps{"write history",
+                                      "write FakeSnippets (periodic)",
+                                      "write FakeExclusions (periodic)",
+                                      "write FakeFormatting (periodic)",
+                                      "write history",
+                                      "write FakeSnippets (session query)",
+                                      "write FakeExclusions (session query)",
+                                      "write FakeFormatting (session query)",
+                                      "write history",
+                                      "write FakeSnippets (end, protection changed)",
+                                      "write FakeExclusions (end, protection changed)",
+                                      "write FakeFormatting (end, protection changed)",
+                                      "unload hook library",
+                                      "release FakeExclusions",
+                                      "destroy main screen",
+                                      "release TMigemoService",
+                                      "release FakeTray",
+                                      "release THotKeyService",
+                                      "release TCryptionService",
+                                      "release TWindowWatchService",
+                                      "release FakeFormatting",
+                                      "release TClipBoardHistoryService",
+                                      "release FakeSnippets",
+                                      "release TClipBoardUpdateService",
+                                      "release TSettingService",
+                                      "release FakeVersion"}));
+}
+
+// What only one copy may hold is handed to the new copy before it starts, and
+// taken back when it cannot be started.
+TEST(MainWindowModules, ARestartHandsOverToTheNewCopyAndAFailedOneTakesBack) {
+  SimApp app;
+  AddFake(app, ServicePlace::TaskTray, u"FakeTray");
+  AddFake(app, ServicePlace::Snippets, u"FakeSnippets");
+  ASSERT_TRUE(app.Start());
+  WireRunningCopy(app);
+  auto before = app.steps.size();
+  app.channel.failNextStart = u"指定されたファイルが見つかりません。";
+  SecondStart(app, {u"/rs"});
+  EXPECT_EQ(Steps(app.steps.begin() + static_cast<long>(before), app.steps.end()),
+            (Steps{"hand over FakeTray", "hand over FakeSnippets", "take back FakeTray", "take back FakeSnippets"}));
+  EXPECT_EQ(app.controller->CurrentPhase(), Phase::Running);
+
+  before = app.steps.size();
+  bool handedOverWhenStarted = false;
+  app.channel.onStart = [&](const auto&) { handedOverWhenStarted = CountOf(app.steps, "hand over FakeSnippets") == 2; };
+  SecondStart(app, {u"/rs"});
+  EXPECT_TRUE(handedOverWhenStarted);
+  EXPECT_EQ(app.channel.started.size(), 1u);
+  EXPECT_EQ(CountOf(app.steps, "take back FakeTray"), 1);
+  EXPECT_EQ(CountOf(app.steps, "release FakeSnippets"), 1);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ using platform::sim::SimPlatform;
 
 const std::u16string kMutex(kInstanceMutexName);
 
-// Step 10 as the test sees it: what the process looked like when the main
+// The main window's run as the test sees it: what the process looked like when the main
 // window would have been created.
 class RecordingRun : public IApplicationRun {
  public:
@@ -83,11 +83,12 @@ TEST_F(ProcessEntryTest, FirstStartRunsFromTheProgramFolderUnderTheMutexAndRelea
   EXPECT_EQ(run.mutexHandlesDuringRun, 1);
   EXPECT_EQ(channel.MutexHandles(kMutex), 0);
   // Created before the window, released (by the window's shut-down or at the latest here) in their orders.
-  EXPECT_EQ(steps, (std::vector<std::string>{"create TSettingService", "create TMigemoService",
-                                             "create TCryptionService", "create TClipBoardHistoryService",
-                                             "create TClipBoardUpdateService", "release TMigemoService",
-                                             "release TCryptionService", "release TClipBoardHistoryService",
-                                             "release TClipBoardUpdateService", "release TSettingService"}));
+  EXPECT_EQ(steps, (std::vector<std::string>{
+                       "create TSettingService", "create TMigemoService", "create TCryptionService",
+                       "create TWindowWatchService", "create TExcludeTextService", "create TClipBoardHistoryService",
+                       "create TClipBoardUpdateService", "release TMigemoService", "release TCryptionService",
+                       "release TWindowWatchService", "release TExcludeTextService", "release TClipBoardHistoryService",
+                       "release TClipBoardUpdateService", "release TSettingService"}));
 }
 
 TEST_F(ProcessEntryTest, SecondStartWithoutACommandChangesNothingAndEnds) {

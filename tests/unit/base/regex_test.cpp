@@ -58,6 +58,30 @@ TEST(Regex, ReplaceCaseAndOptionalGroups) {
   EXPECT_FALSE(m->groups[0].has_value());
 }
 
+// Lists of patterns the user keeps (exclusion patterns, watched windows) see
+// the text as one: "^" and "$" at its ends only, "." never across a line break.
+TEST(Regex, WholeTextAnchorsAtTheEndsAndDotStopsAtLineBreaks) {
+  struct Case {
+    const char16_t* pattern;
+    const char16_t* text;
+    bool each, wholeText;
+  };
+  const Case cases[] = {
+      {u"^b", u"a\r\nb", true, false},    {u"a$", u"a\r\nb", true, false},
+      {u"b$", u"a\nb\n", true, false},  // not before a final line break either
+      {u"a.b", u"a\nb", true, false},     {u"a.b", u"a\rb", true, false},
+      {u"^a.c$", u"abc", true, true},     {u"^\\s+$", u"   ", true, true},
+      {u"^\\s+$", u" \r\n ", true, true},  // a class still takes line breaks
+      {u"(?m)^b", u"a\nb", true, true},    // the pattern may ask for lines
+      {u"(?s)a.b", u"a\nb", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.pattern) + " on " + Utf16ToUtf8(c.text));
+    EXPECT_EQ(Regex(c.pattern).IsMatch(c.text), c.each);
+    EXPECT_EQ(Regex(c.pattern, false, RegexLines::WholeText).IsMatch(c.text), c.wholeText);
+    EXPECT_EQ(Regex(c.pattern, false, RegexLines::WholeText).Search(c.text).has_value(), c.wholeText);
+  }
+}
 
 // The start units must leave every result as the plain search gives it.
 void ExpectSameAsPlain(std::u16string_view pattern, bool icase, const std::vector<std::u16string>& texts) {
@@ -67,7 +91,8 @@ void ExpectSameAsPlain(std::u16string_view pattern, bool icase, const std::vecto
     return Regex(pattern, icase);
   }();
   for (const auto& text : texts) {
-    const std::string where = "pattern " + Utf16ToUtf8(pattern) + (icase ? " (icase)" : "") + " text " + Utf16ToUtf8(text);
+    const std::string where =
+        "pattern " + Utf16ToUtf8(pattern) + (icase ? " (icase)" : "") + " text " + Utf16ToUtf8(text);
     ASSERT_EQ(scanned.IsMatch(text), plain.IsMatch(text)) << where;
     for (std::size_t start = 0; start <= text.size(); ++start) {
       const auto a = scanned.Search(text, start);
@@ -104,11 +129,30 @@ TEST(Regex, StartUnitsAreReadOnlyFromWhatIsFullyUnderstood) {
   // Each of these could begin a match somewhere a literal reading would not
   // expect, or could cost an attempt too much: the search stays the plain one.
   const std::pair<std::u16string_view, bool> plain[] = {
-      {u"\\<abc", false}, {u"\\>x", false},  {u"\\`x", false},   {u"\\'x", false},       {u"\\bk", false},
-      {u"^a", false},     {u"a?b", false},   {u"(a|)b", false},  {u"a|b*", false},       {u".x", false},
-      {u"\\dx", false},   {u"\\x41", false}, {u"(?=a)a", false}, {u"(?i)a", false},      {u"(a)\\1", false},
-      {u"a+", false},     {u"a{2}", false},  {u"[^a]", false},   {u"[[:alpha:]]", false}, {u"é", true},
-      {u"[A-Z]", true},   {u"😀", true},     {u"(?:a?)b", false}, {u"a(?<=a)", false},
+      {u"\\<abc", false},
+      {u"\\>x", false},
+      {u"\\`x", false},
+      {u"\\'x", false},
+      {u"\\bk", false},
+      {u"^a", false},
+      {u"a?b", false},
+      {u"(a|)b", false},
+      {u"a|b*", false},
+      {u".x", false},
+      {u"\\dx", false},
+      {u"\\x41", false},
+      {u"(?=a)a", false},
+      {u"(?i)a", false},
+      {u"(a)\\1", false},
+      {u"a+", false},
+      {u"a{2}", false},
+      {u"[^a]", false},
+      {u"[[:alpha:]]", false},
+      {u"é", true},
+      {u"[A-Z]", true},
+      {u"😀", true},
+      {u"(?:a?)b", false},
+      {u"a(?<=a)", false},
       {u"(?:a|a)(?:a|a)(?:a|a)(?:a|a)(?:a|a)(?:a|a)(?:a|a)(?:a|a)(?:a|a)(?:a|a)(?:a|a)(?:a|a)(?:a|a)(?:a|a)b", false},
   };
   for (const auto& [pattern, icase] : plain) EXPECT_FALSE(RegexStartUnits::Of(pattern, icase)) << Utf16ToUtf8(pattern);

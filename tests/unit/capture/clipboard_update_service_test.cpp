@@ -343,6 +343,66 @@ TEST_F(PipelineTest, RecordingConditionsAndLimits) {
   EXPECT_EQ(rec.log, Strings{u"tip "});
 }
 
+// A password manager marks what it copies as not for any history: such a
+// change ends right after the recording conditions, before its text is read,
+// stored, sounded, flashed or shown.
+TEST_F(PipelineTest, AClipMarkedPrivateIsNeitherReadNorKeptNorAnnounced) {
+  using Mark = platform::sim::SimClipboard::PrivateMark;
+  s.settings.ClipBoardUpdSound->BooleanValue = true;
+  struct Case {
+    const char* name;
+    Mark mark;
+    bool optionOn;
+    bool stored;
+  } const cases[] = {
+      {"a mark whose presence says so", Mark::Private, true, false},
+      {"may not be kept (0)", Mark::KeepValue0, true, false},
+      {"may be kept (1)", Mark::KeepValue1, true, true},
+      {"no mark", Mark::None, true, true},
+      {"marked, with the option off", Mark::Private, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    history.Clear();
+    rec = Recorder{};
+    s.settings.IgnorePrivateClipBoardData->BooleanValue = c.optionOn;
+    const int opens = p.clipboard.OpenAttempts();
+    const int beeps = p.sound.beeps;
+    const int after = afterProcCalls;
+    Idle();
+    p.clipboard.ExternalSetText(u"秘密のパスワード", c.mark);
+    p.messages.ProcessPendingMessages();
+    EXPECT_EQ(history.Count(), c.stored ? 1 : 0);
+    EXPECT_EQ(p.sound.beeps - beeps, c.stored ? 1 : 0);
+    EXPECT_EQ(afterProcCalls - after, c.stored ? 1 : 0);
+    if (!c.stored) {
+      // The recording conditions were asked; nothing after them happened.
+      EXPECT_EQ(rec.log, (Strings{u"tip ", u"window"}));
+      // Only the mark's value needs the clipboard open; the text was never read.
+      EXPECT_EQ(p.clipboard.OpenAttempts() - opens, c.mark == Mark::KeepValue0 ? 1 : 0);
+    }
+  }
+
+  // The mark's value is read with the retries of any read; a clipboard held
+  // through all of them drops the change, as a failed read does.
+  s.settings.IgnorePrivateClipBoardData->BooleanValue = true;
+  history.Clear();
+  Idle();
+  p.clipboard.HoldBusy(3);
+  p.clipboard.ExternalSetText(u"kept after a wait", Mark::KeepValue1);
+  p.messages.ProcessPendingMessages();
+  EXPECT_EQ(All(), Strings{u"kept after a wait"});
+
+  Idle();
+  const int opens = p.clipboard.OpenAttempts();
+  p.clipboard.HoldBusy(1000);
+  p.clipboard.ExternalSetText(u"held throughout", Mark::KeepValue1);
+  p.messages.ProcessPendingMessages();
+  p.clipboard.HoldBusy(0);
+  EXPECT_EQ(All(), Strings{u"kept after a wait"});
+  EXPECT_EQ(p.clipboard.OpenAttempts() - opens, 11);
+}
+
 TEST_F(PipelineTest, HistoryUpdateSuspensionIsUndoneOnEveryWayOut) {
   {
     const HistoryUpdateSuspension outer(service);
@@ -431,9 +491,8 @@ TEST_F(PipelineTest, AFloodOfChangesNestsOnlyAFewHandlersDeepAndTheLastCopyIsSto
   };
   constexpr int kCopies = 3000;
   for (int i = 1; i <= kCopies; ++i) {
-    p.messages.PostAfter(static_cast<std::uint32_t>(i / 100), [this, i] {
-      p.clipboard.ExternalSetText(u"copy " + ToU16(static_cast<long long>(i)));
-    });
+    p.messages.PostAfter(static_cast<std::uint32_t>(i / 100),
+                         [this, i] { p.clipboard.ExternalSetText(u"copy " + ToU16(static_cast<long long>(i))); });
   }
   Idle(60000);
   EXPECT_EQ(handled, kCopies);

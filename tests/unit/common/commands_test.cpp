@@ -124,5 +124,37 @@ TEST(CommandCopyData, NumbersAreDecimalDigitsOnly) {
   for (const auto& c : cases) EXPECT_EQ(ParseCommandNumber(c.text), c.value) << Show(c.text);
 }
 
+// A group, rule or age given to "/vt", "/sd", "/sa" or "/od": a number from 1
+// to the last one there is, or nothing ("/sa" turns the automatic formatting
+// off for nothing).
+TEST(CommandCopyData, PositionsAreNumbersFromOneToTheLast) {
+  struct Case {
+    std::u16string_view text;
+    int last;
+    std::optional<int> position;
+  };
+  constexpr int kRules = 4;
+  constexpr int kMinutes = 9999999;
+  const Case cases[] = {
+      {u"1", kMinutes, 1},
+      {u"999999", kMinutes, 999999},
+      {u"9999999", kMinutes, 9999999},
+      {u"10000000", kMinutes, {}},
+      {u"abc", kMinutes, {}},
+      {u"0", kMinutes, {}},
+      {u"", kMinutes, {}},
+      {u"-5", kMinutes, {}},
+      {u"+1", kMinutes, {}},
+      {u"4", kRules, 4},
+      {u"04", kRules, 4},
+      {u"5", kRules, {}},
+      {u"0", kRules, {}},
+      {u"x", kRules, {}},
+      {u"1", 0, {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ParseCommandPosition(c.text, c.last), c.position) << Show(c.text) << " of " << c.last;
+}
+
 }  // namespace
 }  // namespace zelvar

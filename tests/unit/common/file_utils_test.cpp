@@ -95,6 +95,27 @@ TEST(FileLists, DeleteAndListByPattern) {
   EXPECT_FALSE(DeleteFileEx(p, u".\\ct\\*.txt"));
 }
 
+// A pattern that names no folder means the current folder, for listing as
+// for deleting; a name listed from there is found again by the same form.
+TEST(FileLists, APatternWithoutAFolderMeansTheCurrentFolder) {
+  SimPlatform p;
+  p.files.CreateDirectories(u"C:\\Data");
+  p.files.SetCurrentDirectory(u"C:\\Data\\");
+  for (auto name : {u"C:\\Data\\a1.txt", u"C:\\Data\\a2.txt", u"C:\\Data\\b.log", u"C:\\a3.txt"})
+    p.files.PutFile(name, Bytes({1}));
+
+  std::vector<std::u16string> files;
+  ASSERT_TRUE(GetFileList(p, u"a?.txt", files));
+  EXPECT_EQ(files, (std::vector<std::u16string>{u"a1.txt", u"a2.txt"}));
+  for (const auto& file : files) EXPECT_EQ(p.files.ReadFile(file), Bytes({1})) << Utf16ToUtf8(file);
+
+  EXPECT_TRUE(DeleteFileEx(p, u"a*.txt"));
+  EXPECT_FALSE(p.files.FileExists(u"C:\\Data\\a1.txt"));
+  EXPECT_FALSE(p.files.FileExists(u"C:\\Data\\a2.txt"));
+  EXPECT_TRUE(p.files.FileExists(u"C:\\Data\\b.log"));
+  EXPECT_TRUE(p.files.FileExists(u"C:\\a3.txt"));  // the drive's root is another folder
+}
+
 TEST(Folders, CopyMoveAndDeleteWithTheirErrorTexts) {
   SimPlatform p;
   p.files.PutFile(u".\\src\\a.xml", Bytes({1}));

@@ -107,6 +107,7 @@ TEST_F(SettingServiceTest, NoFileGivesDefaultsAndTheCurrentVersion) {
   EXPECT_EQ(s.ClipBoardListDispCount->IntValue, 25);
   EXPECT_EQ(s.AppLanguage->IntValue, -1);
   EXPECT_EQ(s.ClipBoardConcatString->StringValue, u"\r\n");
+  EXPECT_TRUE(s.IgnorePrivateClipBoardData->BooleanValue);
   EXPECT_TRUE(p.boxes.Shown().empty());
   EXPECT_TRUE(p.files.AllFiles().empty());
   EXPECT_EQ(TSettingService::SettingFilePathFor(u"C:\\Tools\\Zelvar.exe"), u"C:\\Tools\\Zelvar.xml");
@@ -183,6 +184,7 @@ TEST_F(SettingServiceTest, EveryKindOfValueReadsAndWritesBackAsSpecified) {
       {u"AUTOPASTE", u"yes", u"true", u"-1"},
       {u"ENCFLG", u"0", u"false", u"0"},
       {u"MIGEMO_OMOJI", u"$0", u"false", u"0"},
+      {u"CLIP_IGNORE_PRIVATE", u"False", u"false", u"0"},  // an option added since; default on
       // Strings: entities, line breaks stored as LF and read as CR LF, empty elements.
       {u"WAVE", u"C:\\a&amp;b&lt;c&gt;.wav", u"C:\\a&b<c>.wav", u"C:\\a&b<c>.wav"},
       {u"CONSTR", u"\n", u"\r\n", u"\n"},

@@ -30,6 +30,12 @@ std::vector<std::u16string> ElementNames(const SettingDefinition& def) {
   return {key + u"NAME", key + u"SIZE", key + u"STYLE", key + u"CSET"};
 }
 
+// The 143 options the settings file has always had come first; the options
+// added since follow them, by name, so that none slips in unnoticed.
+constexpr std::size_t kFirstOptionCount = 143;
+constexpr std::u16string_view kAddedOptions[] = {u"IgnorePrivateClipBoardData"};
+static_assert(kSettingCount == kFirstOptionCount + std::size(kAddedOptions));
+
 // The built-in keys of the data encryption follow the options of the file
 // proper: read-only texts without a member of their own.
 constexpr std::u16string_view kBuiltInKeys[] = {u"EncodeBuiltInKey", u"EncodeCheckKeyPrefix", u"EncodeCheckKeySuffix",
@@ -39,6 +45,11 @@ constexpr std::size_t kTableSize = kSettingCount + std::size(kBuiltInKeys);
 TEST(SettingTable, KeysNamesAndRangesAreConsistent) {
   const auto defs = SettingDefinitions();
   ASSERT_EQ(defs.size(), kTableSize);
+  EXPECT_EQ(defs[kFirstOptionCount - 1].propertyName, u"AutoCheckUpdate");
+  for (std::size_t i = kFirstOptionCount; i < kSettingCount; ++i) {
+    EXPECT_EQ(defs[i].propertyName, kAddedOptions[i - kFirstOptionCount]);
+    EXPECT_FALSE(defs[i].readOnly);  // written and read like every other option
+  }
   for (std::size_t i = 0; i < defs.size(); ++i) {
     SCOPED_TRACE(Utf16ToUtf8(defs[i].propertyName));
     const bool builtInKey = i >= kSettingCount;

@@ -237,7 +237,6 @@ TEST_F(PresenterTest, OpeningResetsPagesSearchesAndTheSearchBox) {
 
 TEST_F(PresenterTest, PageCaptionsReadTheListOnScreen) {
   FakeQueue queue(f.s, f.hotKeys, f.writer);
-  queue.mode = FifoLifoMode::Off;
   f.seams.fifoLifo = &queue;
   f.Build();
   EXPECT_EQ(queue.inputDataMax, 128);
@@ -251,7 +250,7 @@ TEST_F(PresenterTest, PageCaptionsReadTheListOnScreen) {
   f.history->ClearSearch();
 
   // While the queue's mode is on, the clipboard tab shows the queue, its numbers and its name.
-  queue.mode = FifoLifoMode::Lifo;
+  f.runState.SetFifoLifo(FifoLifoMode::Lifo);
   queue.texts.Fill({u"q1", u"q2", u"q3"});
   f.screen->ShowMainScreen(Tab::ClipBoardTab, false);
   EXPECT_EQ(Show(state().FLblClipBoardTab.caption), "LIFO");
@@ -262,7 +261,7 @@ TEST_F(PresenterTest, PageCaptionsReadTheListOnScreen) {
   f.screen->OnRowMouseUp(0, MouseButton::Left, 0);
   EXPECT_TRUE(queue.chosen.empty());
   EXPECT_TRUE(f.view.showing);
-  queue.mode = FifoLifoMode::Fifo;
+  f.runState.SetFifoLifo(FifoLifoMode::Fifo);
   f.screen->RefreshMainScreen();
   EXPECT_EQ(Show(state().FLblClipBoardTab.caption), "FIFO");
   EXPECT_EQ(Show(f.screen->GetPageCaption(Tab::ClipBoardTab, 1, true)), Show(u"&1: FIFO1(1～3件)"));

@@ -141,7 +141,7 @@ class TextStore {
   TClipBoardHistoryService store_;
 };
 
-// The paste queue: a list with a mode.
+// The paste queue (shown while the run state's mode is on).
 class FakeQueue : public IFifoLifoScreenList {
  public:
   FakeQueue(SimWithSettings& s, FakeHotKeys& hotKeys, RecordingClipboardWriter& writer) : texts(s, hotKeys, writer) {}
@@ -156,11 +156,9 @@ class FakeQueue : public IFifoLifoScreenList {
   bool IsSearching() override { return false; }
   void ClearSearch() override {}
   void ToClipBoard(int indexPerPage) override { chosen.push_back(indexPerPage); }
-  FifoLifoMode Mode() override { return mode; }
   void SetInputDataMax(int kilobytes) override { inputDataMax = kilobytes; }
 
   TextStore texts;
-  FifoLifoMode mode = FifoLifoMode::Fifo;
   std::vector<int> chosen;
   int inputDataMax = 0;
 };
@@ -215,6 +213,7 @@ struct ScreenFixture {
   std::unique_ptr<TClipBoardHistoryService> history;
   FakeMeasurer measurer;
   FakeView view;
+  RunState runState;
   MainScreenSeams seams;
   std::unique_ptr<MainScreenPresenter> screen;
 
@@ -223,7 +222,7 @@ struct ScreenFixture {
   void Build() {
     history = std::make_unique<TClipBoardHistoryService>(s.platform, s.settings, hotKeys, nullptr, writer);
     history->Init(false, u".\\ch\\");
-    screen = std::make_unique<MainScreenPresenter>(s.platform, s.settings, *history, view, measurer, seams);
+    screen = std::make_unique<MainScreenPresenter>(s.platform, s.settings, *history, runState, view, measurer, seams);
     view.presenter = screen.get();
     screen->Start();
   }

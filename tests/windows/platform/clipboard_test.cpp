@@ -76,6 +76,48 @@ TEST(Win32Clipboard, SetTextPutsUnicodeTextThatReadsBack) {
   EXPECT_EQ(clipboard.GetText(), u"");
 }
 
+// A password manager puts its text together with a registered format that
+// asks clipboard histories not to keep it.
+TEST(Win32Clipboard, ContentMarkedPrivateByItsSourceIsReportedSo) {
+  struct Case {
+    const char* name;
+    const wchar_t* format;  // nullptr: the text alone
+    std::vector<unsigned char> data;
+    bool marked;
+  };
+  const std::vector<Case> cases = {
+      {"excluded from monitoring", L"ExcludeClipboardContentFromMonitorProcessing", {0}, true},
+      {"for no viewer", L"Clipboard Viewer Ignore", {0}, true},
+      {"may not be kept (0)", L"CanIncludeInClipboardHistory", {0, 0, 0, 0}, true},
+      {"may be kept (1)", L"CanIncludeInClipboardHistory", {1, 0, 0, 0}, false},
+      {"a value too short to read", L"CanIncludeInClipboardHistory", {1}, true},
+      {"the text alone", nullptr, {}, false},
+  };
+  Win32Clipboard clipboard;
+  const std::wstring text = L"秘密のパスワード";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      ClipboardSession session(nullptr);
+      ASSERT_TRUE(session.isOpen());
+      ASSERT_TRUE(::EmptyClipboard());
+      UniqueGlobalMemory textBlock(Block(text.c_str(), (text.size() + 1) * sizeof(wchar_t)));
+      ASSERT_NE(::SetClipboardData(CF_UNICODETEXT, textBlock.get()), nullptr);
+      (void)textBlock.release();
+      if (c.format != nullptr) {
+        UniqueGlobalMemory mark(Block(c.data.data(), c.data.size()));
+        ASSERT_NE(::SetClipboardData(::RegisterClipboardFormatW(c.format), mark.get()), nullptr);
+        (void)mark.release();
+      }
+    }
+    EXPECT_EQ(clipboard.HasPrivateMark(), c.marked);
+    EXPECT_EQ(clipboard.GetText(), u"秘密のパスワード");
+  }
+  // The program's own text carries no mark.
+  clipboard.SetText(u"自分で置いたテキスト");
+  EXPECT_FALSE(clipboard.HasPrivateMark());
+}
+
 TEST(Win32Clipboard, ClearEmptiesTheClipboard) {
   Win32Clipboard clipboard;
   clipboard.SetText(u"消えるテキスト");

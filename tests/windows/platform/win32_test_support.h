@@ -2,9 +2,11 @@
 // Helpers shared by the tests of the Win32 layer.
 
 #include <gtest/gtest.h>
+#include <winternl.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -76,6 +78,38 @@ inline bool PumpUntil(const std::function<bool()>& condition,
     if (std::chrono::steady_clock::now() > end) return false;
     ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
   }
+}
+
+// The GDI objects alive in this process, -1 when they cannot be counted.
+// Windows answers GetGuiResources; Wine does not implement it, and there the
+// process's GDI handle table is counted, the table the process environment
+// block points at (Wine's gdi32 reads its object types from it; its entries
+// have the layout of Windows' own: 24 bytes, the type in the byte at 14, no
+// type when free). Count before and after a repeated operation, once the
+// operation has run once: the first run may create objects kept for the run.
+inline int GdiObjectCount() {
+  const DWORD counted = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
+  if (counted != 0) return static_cast<int>(counted);
+  using Query = NTSTATUS(WINAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+  const auto query = reinterpret_cast<Query>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+  PROCESS_BASIC_INFORMATION process{};
+  if (query == nullptr ||
+      query(::GetCurrentProcess(), ProcessBasicInformation, &process, sizeof(process), nullptr) != 0 ||
+      process.PebBaseAddress == nullptr) {
+    return -1;
+  }
+  constexpr std::size_t kHandleTableOffset = 0xF8;  // PEB.GdiSharedHandleTable on x64
+  constexpr std::size_t kEntrySize = 24;
+  constexpr std::size_t kTypeOffset = 14;
+  constexpr std::size_t kEntries = 0x10000;
+  const auto* block = reinterpret_cast<const unsigned char*>(process.PebBaseAddress);
+  const unsigned char* table = nullptr;
+  std::memcpy(&table, block + kHandleTableOffset, sizeof(table));
+  if (table == nullptr) return -1;
+  int alive = 0;
+  for (std::size_t i = 0; i < kEntries; ++i) alive += table[i * kEntrySize + kTypeOffset] != 0 ? 1 : 0;
+  return alive;
 }
 
 // A top-level window of a class of the test's own, counting the application

@@ -1,3 +1,8 @@
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <thread>
+
 #include "win32_test_support.h"
 
 namespace zelvar::platform::win32 {
@@ -34,12 +39,90 @@ TEST(Win32Windows, ReadsClassTitleAndProgramOfAWindow) {
   EXPECT_EQ(windows.ExePath(FromHwnd(gone)), u"");
 }
 
+// A window whose thread has stopped handling messages, as a hung program's
+// does: until Release, a message sent to it waits.
+class HungWindow {
+ public:
+  explicit HungWindow(std::u16string_view title) {
+    thread_ = std::thread([this, text = std::u16string(title)] {
+      TestWindow window(text);
+      handle_ = window.handle();
+      created_ = true;
+      ::WaitForSingleObject(release_.get(), INFINITE);
+      // Answers whatever was sent meanwhile, then goes.
+      testing::PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+    });
+    testing::WaitUntil([this] { return created_.load(); });
+  }
+  ~HungWindow() {
+    Release();
+    thread_.join();
+  }
+  HungWindow(const HungWindow&) = delete;
+  HungWindow& operator=(const HungWindow&) = delete;
+
+  WindowHandle handle() const { return handle_; }
+  void Release() { ::SetEvent(release_.get()); }
+
+ private:
+  UniqueHandle release_{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  std::atomic<WindowHandle> handle_{0};
+  std::atomic<bool> created_{false};
+  std::thread thread_;
+};
+
+// Capture reads the title of the window in front at every copy: a hung window
+// there must not hang the program.
+TEST(Win32Windows, AHungWindowsTitleIsReadWithoutWaitingForIt) {
+  Win32Windows windows;
+  HungWindow hung(u"応答なし");
+  auto title = std::async(std::launch::async, [&] { return windows.Title(hung.handle()); });
+  auto listed = std::async(std::launch::async, [&] { return windows.TopLevelWindows(); });
+  const bool titleRead = title.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  const bool windowsListed = listed.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  hung.Release();  // lets a call that waits for the window end
+  EXPECT_TRUE(titleRead) << "the title was asked of the hung window";
+  EXPECT_TRUE(windowsListed) << "listing the windows asked the hung window";
+  EXPECT_EQ(title.get(), u"応答なし");
+  const auto all = listed.get();
+  const auto entry = std::find_if(all.begin(), all.end(), [&](const auto& w) { return w.handle == hung.handle(); });
+  ASSERT_NE(entry, all.end());
+  EXPECT_EQ(entry->title, u"応答なし");
+}
+
+TEST(Win32Windows, ListsEveryTopLevelWindowVisibleOrNotWithClassTitleAndProgram) {
+  Win32Windows windows;
+  Win32Shell shell;
+  Win32Clipboard clipboard;
+  const HWND owner = clipboard.OwnerWindow();
+  TestWindow hidden(u"隠れたウィンドウ");
+  TestWindow shown(u"表示中のウィンドウ", true);
+  HWND gone = nullptr;
+  {
+    TestWindow shortLived(u"閉じたウィンドウ");
+    gone = shortLived.hwnd();
+  }
+  const auto all = windows.TopLevelWindows();
+  EXPECT_GE(all.size(), 2u);
+  for (const TestWindow* window : {&hidden, &shown}) {
+    const auto entry =
+        std::find_if(all.begin(), all.end(), [&](const auto& w) { return w.handle == window->handle(); });
+    ASSERT_NE(entry, all.end());
+    EXPECT_EQ(entry->className, u"ZelvarTestWindow");
+    EXPECT_EQ(entry->title, windows.Title(window->handle()));
+    EXPECT_TRUE(EqualsIgnoreAsciiCase(entry->exePath, shell.ProgramFilePath())) << Show(entry->exePath);
+  }
+  EXPECT_EQ(std::count_if(all.begin(), all.end(), [&](const auto& w) { return w.handle == FromHwnd(gone); }), 0);
+  // The clipboard's message-only window is no window of the desktop.
+  EXPECT_EQ(std::count_if(all.begin(), all.end(), [&](const auto& w) { return w.handle == FromHwnd(owner); }), 0);
+}
+
 TEST(Win32Windows, ForegroundWindowFollowsActivation) {
   Win32Windows windows;
   TestWindow window(u"前面", true);
   ::SetForegroundWindow(window.hwnd());
-  EXPECT_TRUE(testing::PumpUntil([&] { return windows.ForegroundWindow() == window.handle(); },
-                                  std::chrono::seconds(10)));
+  EXPECT_TRUE(
+      testing::PumpUntil([&] { return windows.ForegroundWindow() == window.handle(); }, std::chrono::seconds(10)));
 }
 
 TEST(Win32Shell, ProgramFilePathIsThisTestProgram) {

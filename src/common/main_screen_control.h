@@ -1,0 +1,17 @@
+#pragma once
+// The main screen as the parts below it reach it. The screen provides this in
+// the registry while it exists (from the start-up until the shut-down takes it
+// down); a part that finds none has no screen to act on.
+
+namespace zelvar {
+
+class IMainScreenControl {
+ public:
+  virtual ~IMainScreenControl() = default;
+  // Hides the screen when it is showing.
+  virtual void HideIfShowing() = 0;
+  // A clip was stored: a screen kept on display over the clipboard tab shows it at once.
+  virtual void ShowNewClip() = 0;
+};
+
+}  // namespace zelvar
