@@ -142,7 +142,7 @@ class StartReader {
     if (q == u'?') {
       ++i_;
       atom.nullable = true;
-      atom.leadsKnown = false;  // it may be absent
+      atom.leadsKnown = false;  // optional: it may match nothing, so its first item is not always there
       atom.steps = Plus(atom.steps, Plus(Times(2, atom.ways), 4));
       atom.ways = Plus(atom.ways, 1);
       if (Peek() == u'+') {  // possessive
