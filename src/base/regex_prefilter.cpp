@@ -336,7 +336,7 @@ class StartReader {
     s.starts.push_back(c);
     if (!icase_) return;
     if (IsAsciiLetter(c)) {
-      const char16_t lower = static_cast<char16_t>(c | 0x20);
+      const auto lower = static_cast<char16_t>(c | 0x20);
       s.starts.push_back(static_cast<char16_t>(lower - 0x20));
       s.starts.push_back(lower);
       if (lower == u'k') s.starts.push_back(u'\u212A');
