@@ -174,8 +174,8 @@ std::optional<LocalTime> ParseDateTime(std::u16string_view text) {
   std::size_t yearStart = sc.pos;
   if (!sc.Number(t.year, 4)) return std::nullopt;
   if (sc.pos - yearStart <= 2) t.year += t.year < 50 ? 2000 : 1900;
-  if (!sc.Char(kDateTimeFormats.dateSeparator) || !sc.Number(t.month, 2) ||
-      !sc.Char(kDateTimeFormats.dateSeparator) || !sc.Number(t.day, 2))
+  if (!sc.Char(kDateTimeFormats.dateSeparator) || !sc.Number(t.month, 2) || !sc.Char(kDateTimeFormats.dateSeparator) ||
+      !sc.Number(t.day, 2))
     return std::nullopt;
   if (!IsValidDate(t.year, t.month, t.day)) return std::nullopt;
   sc.Spaces();
@@ -193,7 +193,8 @@ std::optional<LocalTime> ParseDateTime(std::u16string_view text) {
 }
 
 double ToSerial(const LocalTime& t) {
-  const long long days = DaysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day)) - kDaysTo18991230;
+  const long long days =
+      DaysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day)) - kDaysTo18991230;
   const double ms = ((t.hour * 60.0 + t.minute) * 60.0 + t.second) * 1000.0 + t.millisecond;
   return static_cast<double>(days) + ms / 86400000.0;
 }
@@ -201,7 +202,7 @@ double ToSerial(const LocalTime& t) {
 LocalTime FromSerial(double serial) {
   double whole = std::floor(serial);
   long long msOfDay = std::llround((serial - whole) * 86400000.0);
-  long long days = static_cast<long long>(whole);
+  auto days = static_cast<long long>(whole);
   if (msOfDay >= 86400000) {
     msOfDay -= 86400000;
     ++days;

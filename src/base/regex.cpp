@@ -53,7 +53,7 @@ std::wstring ToWide(std::u16string_view s) { return WideText(s).text; }
 
 std::u16string FromWide(std::wstring_view w) {
   if constexpr (kWideIsUtf16) {
-    return std::u16string(w.begin(), w.end());
+    return {w.begin(), w.end()};
   } else {
     std::u16string out;
     out.reserve(w.size());
@@ -188,7 +188,9 @@ std::optional<RegexMatch> Regex::Search(std::u16string_view text, std::size_t st
   const auto end = static_cast<std::size_t>(m[0].second - wide.text.cbegin());
   out.position = wide.ToUnits(begin);
   out.length = wide.ToUnits(end) - out.position;
-  for (std::size_t g = 1; g < m.size(); ++g) {
+  // The match results are indexed by int.
+  const int groups = static_cast<int>(m.size());
+  for (int g = 1; g < groups; ++g) {
     if (m[g].matched) {
       out.groups.emplace_back(FromWide(std::wstring(m[g].first, m[g].second)));
     } else {

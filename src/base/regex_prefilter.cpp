@@ -142,7 +142,7 @@ class StartReader {
     if (q == u'?') {
       ++i_;
       atom.nullable = true;
-      atom.leadsKnown = false;  // it may be absent
+      atom.leadsKnown = false;  // optional: it may match nothing, so its first item is not always there
       atom.steps = Plus(atom.steps, Plus(Times(2, atom.ways), 4));
       atom.ways = Plus(atom.ways, 1);
       if (Peek() == u'+') {  // possessive
@@ -336,7 +336,7 @@ class StartReader {
     s.starts.push_back(c);
     if (!icase_) return;
     if (IsAsciiLetter(c)) {
-      const char16_t lower = static_cast<char16_t>(c | 0x20);
+      const auto lower = static_cast<char16_t>(c | 0x20);
       s.starts.push_back(static_cast<char16_t>(lower - 0x20));
       s.starts.push_back(lower);
       if (lower == u'k') s.starts.push_back(u'\u212A');

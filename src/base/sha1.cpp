@@ -32,22 +32,29 @@ void Sha1::Reset() {
 // moving values, which keeps them in registers.
 #define ZELVAR_SHA1_ROUND(a, b, c, d, e, f, k, w) \
   do {                                            \
-    e += std::rotl(a, 5) + (f) + (k) + (w);       \
-    b = std::rotl(b, 30);                         \
+    (e) += std::rotl(a, 5) + (f) + (k) + (w);     \
+    (b) = std::rotl(b, 30);                       \
   } while (0)
 
 void Sha1::Compress(const std::uint8_t* block) {
   // The message schedule in a 16-word window.
   std::uint32_t w[16];
-  for (int t = 0; t < 16; ++t) w[t] = LoadBigEndian(block + 4 * t);
+  for (std::size_t t = 0; t < 16; ++t) w[t] = LoadBigEndian(block + 4 * t);
   auto next = [&w](int t) {
     const std::uint32_t v = std::rotl(w[(t + 13) & 15] ^ w[(t + 8) & 15] ^ w[(t + 2) & 15] ^ w[t & 15], 1);
     w[t & 15] = v;
     return v;
   };
 
-  std::uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3], e = state_[4];
-  constexpr std::uint32_t k1 = 0x5A827999u, k2 = 0x6ED9EBA1u, k3 = 0x8F1BBCDCu, k4 = 0xCA62C1D6u;
+  std::uint32_t a = state_[0];
+  std::uint32_t b = state_[1];
+  std::uint32_t c = state_[2];
+  std::uint32_t d = state_[3];
+  std::uint32_t e = state_[4];
+  constexpr std::uint32_t k1 = 0x5A827999u;
+  constexpr std::uint32_t k2 = 0x6ED9EBA1u;
+  constexpr std::uint32_t k3 = 0x8F1BBCDCu;
+  constexpr std::uint32_t k4 = 0xCA62C1D6u;
 #define ZELVAR_SHA1_FIVE(F, k, W)                              \
   do {                                                         \
     ZELVAR_SHA1_ROUND(a, b, c, d, e, F(b, c, d), k, W(t + 0)); \

@@ -139,8 +139,7 @@ std::vector<std::uint8_t> Utf16ToLeBytes(std::u16string_view text) {
 std::u16string LeBytesToUtf16(const std::uint8_t* data, std::size_t size) {
   std::u16string out;
   out.resize(size / 2);
-  for (std::size_t i = 0; i < out.size(); ++i)
-    out[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
   return out;
 }
 
@@ -199,7 +198,8 @@ std::u16string AsciiUpper(std::u16string_view text) {
 bool EqualsIgnoreAsciiCase(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    char16_t x = a[i], y = b[i];
+    char16_t x = a[i];
+    char16_t y = b[i];
     if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x + 32);
     if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y + 32);
     if (x != y) return false;
@@ -235,7 +235,7 @@ bool TryParseInt(std::u16string_view text, long long& out) {
 
 std::u16string ToU16(long long value) {
   std::string s = std::to_string(value);
-  return std::u16string(s.begin(), s.end());
+  return {s.begin(), s.end()};
 }
 
 }  // namespace zelvar

@@ -10,10 +10,10 @@
 namespace zelvar {
 
 // Conversions at the edges. Invalid sequences become U+FFFD; never throw.
-std::u16string Utf8ToUtf16(std::string_view utf8);
-std::string Utf16ToUtf8(std::u16string_view utf16);
-std::u32string Utf16ToUtf32(std::u16string_view utf16);
-std::u16string Utf32ToUtf16(std::u32string_view utf32);
+std::u16string Utf8ToUtf16(std::string_view in);
+std::string Utf16ToUtf8(std::u16string_view in);
+std::u32string Utf16ToUtf32(std::u16string_view in);
+std::u16string Utf32ToUtf16(std::u32string_view in);
 
 // UTF-16 LE bytes (no BOM) and back; an odd final byte is dropped.
 std::vector<std::uint8_t> Utf16ToLeBytes(std::u16string_view text);

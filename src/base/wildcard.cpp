@@ -9,7 +9,10 @@ char16_t Fold(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16
 bool WildcardMatch(std::u16string_view name, std::u16string_view pattern) {
   if (pattern == u"*.*") pattern = u"*";
   // Iterative match with one back-tracking point: linear in practice, no recursion.
-  std::size_t n = 0, p = 0, starP = std::u16string_view::npos, starN = 0;
+  std::size_t n = 0;
+  std::size_t p = 0;
+  std::size_t starP = std::u16string_view::npos;
+  std::size_t starN = 0;
   while (n < name.size()) {
     if (p < pattern.size() && (pattern[p] == u'?' || Fold(pattern[p]) == Fold(name[n]))) {
       ++n, ++p;

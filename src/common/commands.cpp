@@ -46,15 +46,15 @@ constexpr std::array<CommandInfo, kCommandCount> kCommands{{
 std::span<const CommandInfo> AllCommands() { return kCommands; }
 
 const CommandInfo* FindCommand(std::u16string_view argument) {
-  const auto it = std::find_if(kCommands.begin(), kCommands.end(),
-                               [&](const CommandInfo& info) { return info.argument == argument; });
+  const auto* const it = std::find_if(kCommands.begin(), kCommands.end(),
+                                      [&](const CommandInfo& info) { return info.argument == argument; });
   return it == kCommands.end() ? nullptr : &*it;
 }
 
 const CommandInfo* FindCommandByMessage(std::uint32_t message) {
   if (message == 0) return nullptr;
-  const auto it = std::find_if(kCommands.begin(), kCommands.end(),
-                               [&](const CommandInfo& info) { return info.message == message; });
+  const auto* const it = std::find_if(kCommands.begin(), kCommands.end(),
+                                      [&](const CommandInfo& info) { return info.message == message; });
   return it == kCommands.end() ? nullptr : &*it;
 }
 

@@ -134,7 +134,7 @@ std::optional<xml::Element> DataFiles::Read(std::u16string_view base) {
 }
 
 bool DataFiles::IsReadOnly(std::u16string_view base) {
-  return readOnly_.count(Key(platform_.Files().ExpandPath(base))) > 0;
+  return readOnly_.contains(Key(platform_.Files().ExpandPath(base)));
 }
 
 bool DataFiles::IsNewer(std::u16string_view path, std::u16string_view than) {

@@ -147,7 +147,7 @@ std::string Dump(const std::u16string& file, bool encrypted, const std::vector<I
   if (json) {
     out += "{\"file\":";
     AppendJson(out, file);
-    out += encrypted ? ",\"form\":\"encrypted\"" : ",\"form\":\"plain\"";
+    out += encrypted ? R"(,"form":"encrypted")" : R"(,"form":"plain")";
     out.append(",\"count\":").append(std::to_string(items.size())).append(",\"items\":[");
     for (std::size_t i = 0; i < items.size(); ++i) {
       out += i == 0 ? "\n{\"fullData\":" : ",\n{\"fullData\":";

@@ -57,7 +57,7 @@ using DataToolInput = std::function<std::optional<std::string>()>;
 
 // `arguments` without the program name. The platform's message boxes are not
 // used: what the program would show in one goes to `err`.
-DataToolResult RunDataTool(platform::Platform& platform, std::vector<std::u16string> arguments,
+DataToolResult RunDataTool(platform::Platform& system, std::vector<std::u16string> arguments,
                            const DataToolInput& input = {});
 
 }  // namespace zelvar

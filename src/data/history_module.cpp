@@ -28,7 +28,7 @@ class ClipboardThroughPipeline final : public IClipBoardTextWriter {
  public:
   explicit ClipboardThroughPipeline(const ServiceRegistry& registry) : registry_(registry) {}
   void AsText(std::u16string_view text, const ClipBoardUpdateCtrls& ctrls) override {
-    if (IClipBoardTextWriter* pipeline = registry_.Find<IClipBoardTextWriter>()) pipeline->AsText(text, ctrls);
+    if (auto* pipeline = registry_.Find<IClipBoardTextWriter>()) pipeline->AsText(text, ctrls);
   }
 
  private:
@@ -125,7 +125,7 @@ class HistoryModule final : public IFeatureModule {
  private:
   static IHotKeyRegistrar& ItemHotKeys(const ServiceRegistry& registry) {
     static NoItemHotKeys none;
-    IHotKeyRegistrar* system = registry.Find<IHotKeyRegistrar>();
+    auto* system = registry.Find<IHotKeyRegistrar>();
     return system != nullptr ? *system : none;
   }
 

@@ -39,7 +39,7 @@ class HotKeyModule final : public IFeatureModule {
 }  // namespace
 
 std::unique_ptr<IFeatureModule> CreateHotKeyModule(ModuleContext& context) {
-  SystemHotKeys* system = context.registry.Find<SystemHotKeys>();
+  auto* system = context.registry.Find<SystemHotKeys>();
   if (system == nullptr) return nullptr;
   return std::make_unique<HotKeyModule>(context, *system);
 }

@@ -59,7 +59,7 @@ bool Contains(std::u16string_view text, std::u16string_view part) {
 
 std::u16string KeyName(std::uint8_t vk, const KeyLayoutNames& layout) {
   if (auto fixed = FixedKeyName(vk); !fixed.empty()) return std::u16string(fixed);
-  if ((vk >= u'0' && vk <= u'9') || (vk >= u'A' && vk <= u'Z')) return std::u16string(1, static_cast<char16_t>(vk));
+  if ((vk >= u'0' && vk <= u'9') || (vk >= u'A' && vk <= u'Z')) return std::u16string{static_cast<char16_t>(vk)};
   if (vk >= 112 && vk <= 135) {
     std::u16string name(1, u'F');
     name += ToU16(vk - 111);

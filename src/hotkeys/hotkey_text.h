@@ -47,7 +47,7 @@ using KeyLayoutNames = std::function<std::u16string(std::uint8_t virtualKey)>;
 // The name of a virtual key: the fixed names (BkSp, Tab, Enter, Esc, Space,
 // PgUp, PgDn, End, Home, Left, Up, Right, Down, Ins, Del, 0-9, A-Z, F1-F24,
 // and the modifier keys Shift, Ctrl, Alt), else the layout's name, else empty.
-std::u16string KeyName(std::uint8_t virtualKey, const KeyLayoutNames& layout = {});
+std::u16string KeyName(std::uint8_t vk, const KeyLayoutNames& layout = {});
 
 std::u16string HotKeyModifierText(std::uint16_t hotKey);
 std::u16string HotKeyKeyText(std::uint16_t hotKey, const KeyLayoutNames& layout = {});

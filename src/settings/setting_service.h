@@ -4,10 +4,10 @@
 //
 // Creation happens in two steps because the process needs a few options before
 // any window exists:
-//   1. The constructor creates only MainScreenShadow, AppLanguage and
-//      AppVersion and reads them from the file.
-//   2. ReadSettings(), called once while the main window is being created,
-//      creates the other 140 options and reads the file again.
+//   - Early options: the constructor creates only MainScreenShadow,
+//     AppLanguage and AppVersion and reads them from the file.
+//   - The rest: ReadSettings(), called once while the main window is being
+//     created, creates the other 140 options and reads the file again.
 // Until ReadSettings() has run, every other member pointer below is null, so
 // code that runs earlier may touch only those three. A test that wants every
 // option without a settings file constructs the service on a path that does

@@ -58,7 +58,7 @@ bool IsValidShortCutKeyList(std::u16string_view text) {
   std::unordered_set<std::u16string> present;
   for (const auto& entry : entries) present.insert(AsciiLower(entry));
   for (const auto& token : FactoryTokens()) {
-    if (present.count(AsciiLower(token)) == 0) return false;
+    if (!present.contains(AsciiLower(token))) return false;
   }
   return true;
 }

@@ -39,7 +39,7 @@ MainScreenWiring::MainScreenWiring(MainScreenPresenter& screen, const TSettingSe
                              [this](const CommandArguments&) { screen_.ToggleAlwaysDisplay(); });
   keep_ += commands.Register(Command::MainScreenHotKey, [this](const CommandArguments&) {
     // Nothing while the hotkeys cannot be used.
-    THotKeyService* hotKeys = registry_.Find<THotKeyService>();
+    auto* hotKeys = registry_.Find<THotKeyService>();
     if (hotKeys != nullptr && !hotKeys->CanBeUsed()) return;
     OpenByHotKey();
   });
@@ -77,7 +77,7 @@ void MainScreenWiring::ShowSnippets(const CommandArguments& arguments) {
     return;
   }
   static NoSnippetCommands none;
-  ISnippetCommands* found = registry_.Find<ISnippetCommands>();
+  auto* found = registry_.Find<ISnippetCommands>();
   ISnippetCommands& snippets = found != nullptr ? *found : none;
   const auto group = ParseCommandPosition(arguments.second, snippets.GroupCount());
   if (!group) return;

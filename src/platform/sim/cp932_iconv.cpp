@@ -26,7 +26,8 @@ class Iconv {
     out.assign(inSize * 4 + 8, '\0');
     char* src = const_cast<char*>(in);
     char* dst = out.data();
-    std::size_t srcLeft = inSize, dstLeft = out.size();
+    std::size_t srcLeft = inSize;
+    std::size_t dstLeft = out.size();
     const std::size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
     out.resize(out.size() - dstLeft);
     return rc != static_cast<std::size_t>(-1) && srcLeft == 0;
@@ -65,7 +66,8 @@ class Cp932Tables {
       const char byte = static_cast<char>(b);
       single_[static_cast<std::size_t>(b)] = u'\u30FB';
       if (!IsLeadByte(static_cast<unsigned char>(b)) && decoder.Convert(&byte, 1, out) && out.size() == 2)
-        single_[static_cast<std::size_t>(b)] = static_cast<char16_t>(static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8));
+        single_[static_cast<std::size_t>(b)] =
+            static_cast<char16_t>(static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8));
     }
     single_[0x80] = u'\u0080';
     single_[0xA0] = u'\uF8F0';
@@ -88,7 +90,7 @@ class Cp932Tables {
     Iconv encoder("CP932", "UTF-16LE");
     for (int u = 1; u < 0x10000; ++u) {
       if (u >= 0xD800 && u <= 0xDFFF) continue;
-      const char16_t unit = static_cast<char16_t>(u);
+      const auto unit = static_cast<char16_t>(u);
       const char in[2] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
       if (!encoder.Convert(in, 2, out) || out.empty() || out.size() > 2) continue;
       const auto b0 = static_cast<unsigned char>(out[0]);
@@ -96,7 +98,8 @@ class Cp932Tables {
         if (!IsLeadByte(b0) && single_[b0] == unit) encode_[static_cast<std::size_t>(u)] = b0;
       } else {
         const auto b1 = static_cast<unsigned char>(out[1]);
-        if (DecodeDouble(b0, b1) == unit) encode_[static_cast<std::size_t>(u)] = static_cast<std::uint16_t>((b0 << 8) | b1);
+        if (DecodeDouble(b0, b1) == unit)
+          encode_[static_cast<std::size_t>(u)] = static_cast<std::uint16_t>((b0 << 8) | b1);
       }
     }
     encode_[0x80] = 0x80;

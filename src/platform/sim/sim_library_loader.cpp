@@ -10,8 +10,8 @@ namespace {
 
 class SimLibrary : public IDynamicLibrary {
  public:
-  SimLibrary(const SimLibraryLoader::Exports& exports, std::shared_ptr<int> loaded)
-      : exports_(exports), loaded_(std::move(loaded)) {
+  SimLibrary(SimLibraryLoader::Exports exports, std::shared_ptr<int> loaded)
+      : exports_(std::move(exports)), loaded_(std::move(loaded)) {
     ++*loaded_;
   }
   ~SimLibrary() override { --*loaded_; }

@@ -59,16 +59,12 @@ std::u16string SimFileSystem::ExpandPath(std::u16string_view path) {
   }
   const bool trailing = !full.empty() && (full.back() == u'\\' || full.back() == u'/');
   auto parts = SplitPath(full);
-  std::vector<std::u16string> out;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
+  std::vector<std::u16string> out{parts[0]};  // the drive
+  for (std::size_t i = 1; i < parts.size(); ++i) {
     const auto& p = parts[i];
-    if (i == 0) {
-      out.push_back(p);  // drive
-    } else if (p.empty() || p == u".") {
-      continue;
-    } else if (p == u"..") {
+    if (p == u"..") {
       if (out.size() > 1) out.pop_back();
-    } else {
+    } else if (!p.empty() && p != u".") {
       out.push_back(p);
     }
   }
@@ -132,9 +128,9 @@ void SimFileSystem::SetCurrentDirectory(std::u16string_view path) {
   current_ = StripSlash(full);
 }
 
-bool SimFileSystem::FileExists(std::u16string_view path) { return files_.count(Key(ExpandPath(path))) > 0; }
+bool SimFileSystem::FileExists(std::u16string_view path) { return files_.contains(Key(ExpandPath(path))); }
 
-bool SimFileSystem::DirectoryExists(std::u16string_view path) { return dirs_.count(Key(ExpandPath(path))) > 0; }
+bool SimFileSystem::DirectoryExists(std::u16string_view path) { return dirs_.contains(Key(ExpandPath(path))); }
 
 std::vector<std::uint8_t> SimFileSystem::ReadFile(std::u16string_view path) {
   auto full = ExpandPath(path);
@@ -146,8 +142,8 @@ std::vector<std::uint8_t> SimFileSystem::ReadFile(std::u16string_view path) {
 
 void SimFileSystem::WriteFile(std::u16string_view path, const std::vector<std::uint8_t>& data) {
   auto full = ExpandPath(path);
-  if (dirs_.count(Key(ParentOf(full))) == 0) Throw(kPathNotFound);
-  if (dirs_.count(Key(full))) Throw(kAccessDenied);
+  if (!dirs_.contains(Key(ParentOf(full)))) Throw(kPathNotFound);
+  if (dirs_.contains(Key(full))) Throw(kAccessDenied);
   MaybeFail(Op::Write, full, &data);
   files_[Key(full)] = {StripSlash(full), data};
   Written(full);
@@ -166,7 +162,7 @@ void SimFileSystem::ReplaceFile(std::u16string_view from, std::u16string_view to
   MaybeFail(Op::Replace, dst);
   auto it = files_.find(Key(src));
   if (it == files_.end()) Throw(kFileNotFound);
-  if (dirs_.count(Key(ParentOf(dst))) == 0) Throw(kPathNotFound);
+  if (!dirs_.contains(Key(ParentOf(dst)))) Throw(kPathNotFound);
   auto bytes = std::move(it->second.second);
   files_.erase(it);
   files_[Key(dst)] = {StripSlash(dst), std::move(bytes)};
@@ -180,8 +176,8 @@ void SimFileSystem::CreateDirectories(std::u16string_view path) {
   auto full = StripSlash(ExpandPath(path));
   MaybeFail(Op::CreateDirectory, full);
   std::vector<std::u16string> chain;
-  for (auto p = full; dirs_.count(Key(p)) == 0; p = ParentOf(p)) {
-    if (files_.count(Key(p))) Throw(kAccessDenied);
+  for (auto p = full; !dirs_.contains(Key(p)); p = ParentOf(p)) {
+    if (files_.contains(Key(p))) Throw(kAccessDenied);
     chain.push_back(p);
     if (ParentOf(p) == p) break;
   }
@@ -191,7 +187,7 @@ void SimFileSystem::CreateDirectories(std::u16string_view path) {
 std::optional<std::vector<DirEntry>> SimFileSystem::List(std::u16string_view folder, std::u16string_view pattern) {
   auto full = StripSlash(ExpandPath(folder));
   MaybeFail(Op::List, full);
-  if (dirs_.count(Key(full)) == 0) return std::nullopt;
+  if (!dirs_.contains(Key(full))) return std::nullopt;
   const auto prefix = Key(full) + (Key(full).back() == u'\\' ? u"" : u"\\");
   std::vector<DirEntry> out;
   auto direct = [&](const std::u16string& key) -> std::optional<std::u16string> {
@@ -266,13 +262,13 @@ void SimFileSystem::Written(std::u16string_view fullPath) { written_[Key(fullPat
 
 std::optional<std::int64_t> SimFileSystem::LastWriteTime(std::u16string_view path) {
   const auto key = Key(ExpandPath(path));
-  if (files_.count(key) == 0) return std::nullopt;
+  if (!files_.contains(key)) return std::nullopt;
   return written_[key];
 }
 
 void SimFileSystem::SetLastWriteTime(std::u16string_view path, std::int64_t time) {
   const auto key = Key(ExpandPath(path));
-  if (files_.count(key) == 0) Throw(kFileNotFound);
+  if (!files_.contains(key)) Throw(kFileNotFound);
   written_[key] = time;
 }
 
@@ -536,7 +532,7 @@ class SimInstanceMutex : public IInstanceMutex {
  public:
   // Creating and asking whether it existed are one step, as on the real system.
   SimInstanceMutex(std::map<std::u16string, int>& mutexes, std::u16string name)
-      : mutexes_(mutexes), name_(std::move(name)), existed_(mutexes_.count(name_) > 0) {
+      : mutexes_(mutexes), name_(std::move(name)), existed_(mutexes_.contains(name_)) {
     ++mutexes_[name_];
   }
   ~SimInstanceMutex() override {
@@ -562,7 +558,7 @@ void SimInstanceChannel::SameInstant() {
 }
 
 bool SimInstanceChannel::MutexExists(std::u16string_view name) {
-  const bool exists = mutexes_.count(std::u16string(name)) > 0;
+  const bool exists = mutexes_.contains(std::u16string(name));
   SameInstant();
   return exists;
 }
@@ -622,7 +618,7 @@ WindowHandle SimInstanceChannel::VisibleWindowBelow(WindowHandle window) {
   return 0;
 }
 
-bool SimInstanceChannel::Deliver(Message message) {
+bool SimInstanceChannel::Deliver(const Message& message) {
   auto it = windows_.find(message.window);
   if (it == windows_.end()) return false;
   received.push_back(message);
@@ -636,7 +632,7 @@ bool SimInstanceChannel::SendWithTimeout(WindowHandle window, std::uint32_t mess
   sent.window = window;
   sent.message = message;
   sent.timeoutMs = timeoutMs;
-  return Deliver(std::move(sent));
+  return Deliver(sent);
 }
 
 bool SimInstanceChannel::SendCopyDataWithTimeout(WindowHandle window, WindowHandle wParam, std::uintptr_t dwData,
@@ -648,7 +644,7 @@ bool SimInstanceChannel::SendCopyDataWithTimeout(WindowHandle window, WindowHand
   sent.dwData = dwData;
   sent.data = data;
   sent.timeoutMs = timeoutMs;
-  return Deliver(std::move(sent));
+  return Deliver(sent);
 }
 
 std::unique_ptr<IWatchedProcess> SimInstanceChannel::WatchProcess(std::uint32_t processId,
@@ -657,7 +653,7 @@ std::unique_ptr<IWatchedProcess> SimInstanceChannel::WatchProcess(std::uint32_t 
    public:
     Watch(const std::map<std::uint32_t, std::u16string>& processes, std::uint32_t id)
         : processes_(processes), id_(id) {}
-    bool HasEnded() override { return processes_.count(id_) == 0; }
+    bool HasEnded() override { return !processes_.contains(id_); }
 
    private:
     const std::map<std::uint32_t, std::u16string>& processes_;

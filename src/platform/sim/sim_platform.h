@@ -373,7 +373,7 @@ class SimInstanceChannel : public IInstanceChannel {
   std::function<void(const Started&)> onStart;
 
  private:
-  bool Deliver(Message message);
+  bool Deliver(const Message& message);
   void SameInstant();
   struct Entry {
     Window window;

@@ -17,7 +17,8 @@ TEST(DateTime, FormatsTheProgramsPatterns) {
       {u"H:mm:ss", u"5:04:09"},  // "mm" after the hour is minutes
       {u"\"ymd\"yyyy", u"ymd2024"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FormatDateTime(c.pattern, t), c.expected) << std::string(c.pattern.begin(), c.pattern.end());
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatDateTime(c.pattern, t), c.expected) << std::string(c.pattern.begin(), c.pattern.end());
 }
 
 TEST(DateTime, ParsesStampsAndRejectsGarbage) {
@@ -28,7 +29,8 @@ TEST(DateTime, ParsesStampsAndRejectsGarbage) {
   ASSERT_TRUE(dateOnly);
   EXPECT_EQ(dateOnly->day, 5);
   EXPECT_EQ(dateOnly->hour, 0);
-  for (auto bad : {u"", u"メモ", u"2024-03-07", u"2024/02/30 10:00:00", u"2024/03/07 25:00:00", u"2024/03/07 10:00:00x"})
+  for (const auto* bad :
+       {u"", u"メモ", u"2024-03-07", u"2024/02/30 10:00:00", u"2024/03/07 25:00:00", u"2024/03/07 10:00:00x"})
     EXPECT_FALSE(ParseDateTime(bad));
 }
 

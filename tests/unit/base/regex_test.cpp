@@ -12,7 +12,7 @@ namespace zelvar {
 namespace {
 
 TEST(Regex, InvalidPatternIsTheProgramsOwnError) {
-  for (auto bad : {u"(", u"[a-", u"a{2,1}", u"*x"}) {
+  for (const auto* bad : {u"(", u"[a-", u"a{2,1}", u"*x"}) {
     try {
       Regex re(bad);
       FAIL() << "accepted an invalid pattern";
@@ -200,7 +200,7 @@ TEST(Regex, RandomPatternsWithStartUnitsFindWhatThePlainSearchFinds) {
   for (int n = 0; n < kCases; ++n) {
     const std::u16string& letters = alphabets[pick(4)];
     auto letter = [&] {
-      std::size_t i = static_cast<std::size_t>(pick(static_cast<int>(letters.size())));
+      auto i = static_cast<std::size_t>(pick(static_cast<int>(letters.size())));
       if (IsLowSurrogate(letters[i])) --i;
       return IsHighSurrogate(letters[i]) ? letters.substr(i, 2) : letters.substr(i, 1);
     };
@@ -215,7 +215,8 @@ TEST(Regex, RandomPatternsWithStartUnitsFindWhatThePlainSearchFinds) {
           if (kind <= 1) {
             out += letter();
           } else if (kind == 2) {
-            std::u16string a = letter(), z = letter();
+            std::u16string a = letter();
+            std::u16string z = letter();
             if (a.size() == 1 && z.size() == 1 && pick(2) == 0) {
               out += u"[" + std::min(a, z) + u"-" + std::max(a, z) + u"]";
             } else {

@@ -286,7 +286,7 @@ TEST(XmlTest, NestingIsLimitedWithoutExhaustingTheStack) {
   const Element* e = &deepest.root;
   for (std::size_t i = 1; i < kMaxDepth; ++i) {
     ASSERT_EQ(e->children.size(), 1u);
-    e = &e->children[0];
+    e = e->children.data();
   }
   EXPECT_EQ(e->text, u"x");
   EXPECT_EQ(ParseText(WriteToText(deepest.root)).root, deepest.root);

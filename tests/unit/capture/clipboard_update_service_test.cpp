@@ -170,7 +170,7 @@ TEST_F(PipelineTest, ControlValuesOfTheProgramsOwnWrites) {
 
 TEST_F(PipelineTest, PickingAHistoryRowMovesItToTheTopWithoutFormatting) {
   autoFormatting = u"upper";
-  for (auto t : {u"c", u"b", u"a"}) {
+  for (const auto* t : {u"c", u"b", u"a"}) {
     Idle();
     Copy(t);
   }

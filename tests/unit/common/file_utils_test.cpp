@@ -70,7 +70,8 @@ TEST(FileContent, WriteIsFalseWhenTheFolderCannotBeCreated) {
 
 TEST(FileLists, DeleteAndListByPattern) {
   SimPlatform p;
-  for (auto name : {u".\\ct\\zlv_001.txt", u".\\ct\\zlv_002.txt", u".\\ct\\cmt_001.txt", u".\\ct\\g1\\zlv_003.txt"})
+  for (const auto* name :
+       {u".\\ct\\zlv_001.txt", u".\\ct\\zlv_002.txt", u".\\ct\\cmt_001.txt", u".\\ct\\g1\\zlv_003.txt"})
     p.files.PutFile(name, Bytes({1}));
   p.files.CreateDirectories(u".\\ct\\g2");
 
@@ -101,7 +102,7 @@ TEST(FileLists, APatternWithoutAFolderMeansTheCurrentFolder) {
   SimPlatform p;
   p.files.CreateDirectories(u"C:\\Data");
   p.files.SetCurrentDirectory(u"C:\\Data\\");
-  for (auto name : {u"C:\\Data\\a1.txt", u"C:\\Data\\a2.txt", u"C:\\Data\\b.log", u"C:\\a3.txt"})
+  for (const auto* name : {u"C:\\Data\\a1.txt", u"C:\\Data\\a2.txt", u"C:\\Data\\b.log", u"C:\\a3.txt"})
     p.files.PutFile(name, Bytes({1}));
 
   std::vector<std::u16string> files;

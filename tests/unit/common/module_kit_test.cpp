@@ -64,7 +64,7 @@ TEST(CommandTable, OneHandlerPerCommandUntilItsPartGoes) {
   Registration self;
   self = table.Register(Command::Exit, [&](const CommandArguments&) {
     self.Undo();
-    ran.push_back(u"exit");
+    ran.emplace_back(u"exit");
   });
   EXPECT_TRUE(table.Run(Command::Exit));
   EXPECT_FALSE(table.IsRegistered(Command::Exit));

@@ -36,7 +36,7 @@ TEST(TimeId, EveryIdentifierDiffersFromThoseTaken) {
   clock.SetNow({2026, 1, 15, 9, 30, 59, 998});
   std::set<std::u16string> taken;
   for (int i = 0; i < 5; ++i)
-    taken.insert(NewTimeId(clock, [&](std::u16string_view id) { return taken.count(std::u16string(id)) > 0; }));
+    taken.insert(NewTimeId(clock, [&](std::u16string_view id) { return taken.contains(std::u16string(id)); }));
   EXPECT_EQ(taken, (std::set<std::u16string>{u"260115093059998", u"260115093059999", u"260115093100000",
                                              u"260115093100001", u"260115093100002"}));
   clock.Advance(1000);

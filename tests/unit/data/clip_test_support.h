@@ -41,7 +41,7 @@ class FakeHotKeys : public IHotKeyRegistrar {
 
   std::unique_ptr<IHotKeyRegistration> Register(int id, unsigned modifiers, unsigned virtualKey,
                                                 std::function<void()> onHotKey) override {
-    if (taken.count({modifiers, virtualKey}) > 0) throw HotKeyRegistrationError(u"ホットキーの登録に失敗しました");
+    if (taken.contains({modifiers, virtualKey})) throw HotKeyRegistrationError(u"ホットキーの登録に失敗しました");
     EXPECT_EQ(live.count(id), 0u) << "identifier handed out twice: " << id;
     live[id] = Entry{modifiers, virtualKey, std::move(onHotKey)};
     return std::make_unique<Registration>(*this, id);
@@ -83,8 +83,7 @@ class RecordingClipboardWriter : public IClipBoardTextWriter {
 // from a handler runs in the same call).
 class PumpHookPlatform : public platform::ForwardingPlatform {
  public:
-  explicit PumpHookPlatform(platform::sim::SimPlatform& inner)
-      : ForwardingPlatform(inner), pump_(*this) {}
+  explicit PumpHookPlatform(platform::sim::SimPlatform& inner) : ForwardingPlatform(inner), pump_(*this) {}
   platform::IMessagePump& Messages() override { return pump_; }
 
   std::function<void()> onPump;

@@ -19,16 +19,16 @@ using Strings = std::vector<std::u16string>;
 class HistoryWithFiles : public TClipBoardHistoryService {
  public:
   using TClipBoardHistoryService::TClipBoardHistoryService;
-  bool ReadXmlData(ItemList& list, std::u16string_view folder, std::u16string_view name) override {
+  bool ReadXmlData(ItemList &list, std::u16string_view folder, std::u16string_view name) override {
     calls.push_back(u"xml " + std::u16string(folder) + std::u16string(name));
     InsertItem(list, -1, false, u"", u"2026/01/01 00:00:00", u"loaded");
     return true;
   }
-  bool ReadLegacyData(ItemList&, std::u16string_view folder, std::u16string_view name) override {
+  bool ReadLegacyData(ItemList &, std::u16string_view folder, std::u16string_view name) override {
     calls.push_back(u"legacy " + std::u16string(folder) + std::u16string(name));
     return true;
   }
-  bool WriteXmlData(const ItemList& list, std::u16string_view folder, std::u16string_view name) override {
+  bool WriteXmlData(const ItemList &list, std::u16string_view folder, std::u16string_view name) override {
     calls.push_back(u"write " + std::u16string(folder) + std::u16string(name) + u" " +
                     ToU16(static_cast<long long>(list.size())));
     return true;
@@ -63,7 +63,7 @@ TEST_F(HistoryTest, InitTakesItsLimitsFromTheSettingsAndLoadsThroughTheFileSeam)
   old.Init(true, u".\\ch\\");
   EXPECT_EQ(old.calls, Strings{u"legacy .\\ch\\zlv_data"});
   EXPECT_EQ(old.GetInputDataMax(), 2048);
-  for (auto t : {u"A", u"B", u"C", u"D"}) EXPECT_TRUE(old.Insert(0, t));
+  for (const auto *t : {u"A", u"B", u"C", u"D"}) EXPECT_TRUE(old.Insert(0, t));
   EXPECT_EQ(Texts(ItemSpan(old.GetPageList())), (Strings{u"D", u"C", u"B"}));
   EXPECT_FALSE(old.Insert(0, std::u16string(1025, u'字')));  // 2050 bytes
   EXPECT_TRUE(old.Insert(0, std::u16string(1024, u'字')));
@@ -129,7 +129,7 @@ TEST_F(HistoryTest, DeleteOldDataCutsAtTheFirstOldItem) {
 
 TEST_F(HistoryTest, ExpandHistoryPutsOneItemPerLineInThePlaceOfTheItem) {
   history.Clear();
-  for (auto t : {u"D", u"x\ny\nx", u"B", u"A"}) history.Insert(0, t);
+  for (const auto *t : {u"D", u"x\ny\nx", u"B", u"A"}) history.Insert(0, t);
   const std::u16string stamp = history.GetItem(2)->extraInfo = u"2026/01/02 03:04:05";
   history.ExpandHistory(2);
   // Lines go in at the item's place from the last to the first; the second "x"
@@ -141,14 +141,14 @@ TEST_F(HistoryTest, ExpandHistoryPutsOneItemPerLineInThePlaceOfTheItem) {
   // Lines already in the history are taken out first; empty lines and the
   // final line break add nothing.
   history.Clear();
-  for (auto t : {u"b", u"Z", u"a\r\n\r\nb\rc\r\n", u"a"}) history.Insert(0, t);
+  for (const auto *t : {u"b", u"Z", u"a\r\n\r\nb\rc\r\n", u"a"}) history.Insert(0, t);
   history.ExpandHistory(1);
   EXPECT_EQ(All(), (Strings{u"a", u"b", u"c", u"Z"}));
 
   // One line, or more lines than allowed: nothing happens.
   s.settings.ClipBoardHistExpandCount->IntValue = 2;
   history.Clear();
-  for (auto t : {u"1\n2\n3", u"single\n", u"top"}) history.Insert(0, t);
+  for (const auto *t : {u"1\n2\n3", u"single\n", u"top"}) history.Insert(0, t);
   history.ExpandHistory(1);
   history.ExpandHistory(2);
   history.ExpandHistory(7);
@@ -160,7 +160,7 @@ TEST_F(HistoryTest, ExpandHistoryPutsOneItemPerLineInThePlaceOfTheItem) {
 
 TEST_F(HistoryTest, PickingAnItemHandsItToTheClipboardWithTheRightControlValues) {
   history.Clear();
-  for (auto t : {u"c", u"b", u"a"}) history.Insert(0, t);
+  for (const auto *t : {u"c", u"b", u"a"}) history.Insert(0, t);
   history.ToClipBoard(2);
   s.settings.DoNotMoveHistory->BooleanValue = true;
   history.ToClipBoard(0);

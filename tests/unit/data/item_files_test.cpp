@@ -928,7 +928,7 @@ TEST(ItemFiles, BuiltInKeysAreReadFromTheSettingsFileAndNeverWrittenBack) {
   ASSERT_TRUE(written.ok());
   const xml::Element* section = written.root.FindChild(u"ZELVAR");
   ASSERT_NE(section, nullptr);
-  for (const auto key : {u"ENCKEY_BUILTIN", u"ENCCHK_PREFIX", u"ENCCHK_SUFFIX", u"ENCCHK_TEXT"})
+  for (const auto* const key : {u"ENCKEY_BUILTIN", u"ENCCHK_PREFIX", u"ENCCHK_SUFFIX", u"ENCCHK_TEXT"})
     EXPECT_EQ(section->FindChild(key), nullptr) << Show(key);
 
   // Without them in the file (or with them emptied) the defaults apply.
@@ -1006,7 +1006,7 @@ TEST(ItemFiles, TheHistoryLoadsAtInitAndWritesWithFlashData) {
     history.SetCryptionService(cryption);
     history.Init(false, u".\\ch\\");
     EXPECT_EQ(history.Count(), 0);
-    for (auto text : {u"C", u"B", u"A"}) history.Insert(0, text);
+    for (const auto* text : {u"C", u"B", u"A"}) history.Insert(0, text);
     history.FlashData();
   }
   EXPECT_EQ(Names(p), Strings{u"zlv_data.dat"});  // encryption is on by default

@@ -84,7 +84,7 @@ struct StoreTest : ::testing::Test {
 
 TEST_F(StoreTest, DuplicateRulesOfInsertion) {
   store.FListMoveToTopWhenUpdateFlg = true;
-  for (auto t : {u"e", u"d", u"c", u"b", u"a"}) ASSERT_TRUE(store.Insert(t, u"old"));
+  for (const auto* t : {u"e", u"d", u"c", u"b", u"a"}) ASSERT_TRUE(store.Insert(t, u"old"));
 
   // Equal to the top item: refused, nothing changes, not even the stamp.
   EXPECT_FALSE(store.Insert(u"a", u"new"));
@@ -136,7 +136,7 @@ TEST_F(StoreTest, SizeLimitCountsCodePage932Bytes) {
 
 TEST_F(StoreTest, CountLimitDropsFromTheEnd) {
   store.FListSizeMax = 3;
-  for (auto t : {u"a", u"b", u"c", u"d"}) store.Insert(t);
+  for (const auto* t : {u"a", u"b", u"c", u"d"}) store.Insert(t);
   EXPECT_EQ(Texts(store.list), (std::vector<std::u16string>{u"d", u"c", u"b"}));
 
   store.FListSizeMax = 1;
@@ -234,7 +234,7 @@ TEST_F(StoreTest, PageAndSearchListsNeverKeepAFreedItem) {
     SimWithSettings s2;
     FakeHotKeys keys;
     TestStore st(s2, keys);
-    for (auto t : {u"hit d", u"hit c", u"hit b", u"hit a"}) st.Insert(t);
+    for (const auto* t : {u"hit d", u"hit c", u"hit b", u"hit a"}) st.Insert(t);
     ASSERT_TRUE(st.Search(u"hit", kSearchMethodPlain));
     ASSERT_EQ(st.FSearchList.size(), 4u);
     st.GetPageList();
@@ -253,7 +253,7 @@ TEST_F(StoreTest, PageAndSearchListsNeverKeepAFreedItem) {
 // ---------------------------------------------------------------- searching
 
 TEST_F(StoreTest, PlainSearchFoldsOnlyAsciiLetters) {
-  for (auto t : {u"xABCx", u"abcdef", u"ＡＢＣ", u"ab", u"zzz"}) store.Insert(t, u"memo abc", -1);
+  for (const auto* t : {u"xABCx", u"abcdef", u"ＡＢＣ", u"ab", u"zzz"}) store.Insert(t, u"memo abc", -1);
   struct Case {
     std::u16string_view word;
     bool caseSensitive;
@@ -369,7 +369,7 @@ TEST_F(StoreTest, RomajiSearchUsesTheLibrarysExpression) {
   migemo.Init();
   ASSERT_TRUE(migemo.IsAvailable());
   TestStore romaji(s, hotKeys, &migemo);
-  for (auto t : {u"日本語の文章", u"english text", u"にほんご", u"Nihon"}) romaji.Insert(t, u"", -1);
+  for (const auto* t : {u"日本語の文章", u"english text", u"にほんご", u"Nihon"}) romaji.Insert(t, u"", -1);
 
   s.settings.MigemoSearchUpperLower->BooleanValue = true;
   EXPECT_TRUE(romaji.Search(u"nihon", kSearchMethodRomaji));
@@ -398,8 +398,8 @@ TEST_F(StoreTest, ItemHotKeysAreParsedRegisteredAndRefused) {
       {u"Ctrl+Shift+F5", true, kModCtrl | kModShift, 116},
       {u"Alt+A", true, kModAlt, 'A'},
       {u"Win+Ctrl+Del", true, kModWin | kModCtrl, 46},  // Win is registered too, never dropped
-      {u"F5", false, 0, 0},                   // no modifier
-      {u"Ctrl+Shift", false, 0, 0},           // the key is itself a modifier
+      {u"F5", false, 0, 0},                             // no modifier
+      {u"Ctrl+Shift", false, 0, 0},                     // the key is itself a modifier
       {u"Shift+Alt", false, 0, 0},
       {u"Ctrl+Alt+Q", false, 0, 0},  // held by another program
       {u"", true, 0, 0},             // no hotkey wanted

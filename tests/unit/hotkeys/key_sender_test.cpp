@@ -29,8 +29,10 @@ class PartialSender : public IKeySender {
 };
 
 TEST(SendKeystroke, WhatTheSystemTookOfAPartIsReleasedAgain) {
-  const KeyEvent shiftDown{0x10, 0x2A, false, true}, insertDown{0x2D, 0x152, false, true};
-  const KeyEvent insertUp{0x2D, 0x152, true, true}, shiftUp{0x10, 0x2A, true, true};
+  const KeyEvent shiftDown{0x10, 0x2A, false, true};
+  const KeyEvent insertDown{0x2D, 0x152, false, true};
+  const KeyEvent insertUp{0x2D, 0x152, true, true};
+  const KeyEvent shiftUp{0x10, 0x2A, true, true};
   const KeyEvent altUp{0xA4, 0, true, false};
   const std::vector<KeyEvent> keystroke{altUp, shiftDown, insertDown, insertUp, shiftUp};
   struct Case {

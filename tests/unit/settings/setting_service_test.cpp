@@ -67,8 +67,8 @@ struct Loaded {
 std::u16string Describe(const TSettingDto& d) {
   char color[16];
   std::snprintf(color, sizeof color, "%08X", d.ColorValue);
-  const std::u16string font = d.FontValue.name + u"/" + ToU16(d.FontValue.size) + u"/" + ToU16(d.FontValue.style) +
-                              u"/" + ToU16(d.FontValue.charset);
+  std::u16string font = d.FontValue.name + u"/" + ToU16(d.FontValue.size) + u"/" + ToU16(d.FontValue.style) + u"/" +
+                        ToU16(d.FontValue.charset);
   switch (d.TypeVal) {
     case TypeSettingType::IntVal:
       return ToU16(d.IntValue);
@@ -308,7 +308,9 @@ TEST_F(SettingServiceTest, UnreadableFileKeepsDefaultsWarnsOnceAndIsPreserved) {
   };
   const std::vector<Case> cases = {
       {"empty file", {}, false},
-      {"half-written file", std::vector<std::uint8_t>(goodBytes.begin(), goodBytes.begin() + goodBytes.size() / 2),
+      {"half-written file",
+       std::vector<std::uint8_t>(goodBytes.begin(),
+                                 goodBytes.begin() + static_cast<std::ptrdiff_t>(goodBytes.size() / 2)),
        false},
       {"mismatched tags", Utf16File(u"<root><ZELVAR><CLIPPRICNT>50</ZELVAR></root>"), false},
       {"binary garbage", std::vector<std::uint8_t>(garbage.begin(), garbage.end()), false},
@@ -516,7 +518,9 @@ class SettingBindingTest : public SettingServiceTest {
 };
 
 TEST_F(SettingBindingTest, BindingShowsTheStoredValues) {
-  test::FakeText intEdit, textEdit, memo;
+  test::FakeText intEdit;
+  test::FakeText textEdit;
+  test::FakeText memo;
   test::FakeCheckBox check;
   test::FakeColor swatch;
   test::FakeFont font;

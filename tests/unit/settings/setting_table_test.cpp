@@ -61,7 +61,8 @@ TEST(SettingTable, KeysNamesAndRangesAreConsistent) {
       EXPECT_FALSE(defs[i].stringDefault.empty());
     }
   }
-  std::set<std::u16string> elementNames, properties;
+  std::set<std::u16string> elementNames;
+  std::set<std::u16string> properties;
   for (const SettingDefinition& def : defs) {
     SCOPED_TRACE(Utf16ToUtf8(def.propertyName));
     for (const std::u16string& name : ElementNames(def)) {

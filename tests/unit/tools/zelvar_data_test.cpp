@@ -76,19 +76,19 @@ TEST(ZelvarData, DumpsTheItemsTheProgramWroteTopFirstExactly) {
     const DataToolResult result = Tool(p, arguments);
     EXPECT_EQ(result.exitCode, kDataToolOk) << result.err;
     EXPECT_EQ(result.err, "");
-    const std::string stamp = "\"extraInfo\":\"2026/01/15 09:30:00\",\"hotKeyString\":\"\"}";
-    EXPECT_EQ(result.out,
-              "{\"file\":\"C:\\\\Zelvar\\\\ch\\\\zlv_data." + std::string(encrypted ? "dat" : "xml") +
-                  "\",\"form\":\"" + (encrypted ? "encrypted" : "plain") +
-                  "\",\"count\":3,\"items\":[\n"
-                  "{\"fullData\":\"top\"," +
-                  stamp +
-                  ",\n"
-                  "{\"fullData\":\"二行目\\r\\nあり\"," +
-                  stamp +
-                  ",\n"
-                  "{\"fullData\":\"quote \\\" backslash \\\\ tab \\t NUL \\u0000 lone \\ud800 pair 😀 \\u001f\"," +
-                  stamp + "]}\n");
+    const std::string stamp = R"("extraInfo":"2026/01/15 09:30:00","hotKeyString":""})";
+    std::string expected = R"({"file":"C:\\Zelvar\\ch\\zlv_data.)";
+    expected += encrypted ? "dat" : "xml";
+    expected += R"(","form":")";
+    expected += encrypted ? "encrypted" : "plain";
+    expected += "\",\"count\":3,\"items\":[\n{\"fullData\":\"top\",";
+    expected += stamp;
+    expected += ",\n{\"fullData\":\"二行目\\r\\nあり\",";
+    expected += stamp;
+    expected += ",\n{\"fullData\":\"quote \\\" backslash \\\\ tab \\t NUL \\u0000 lone \\ud800 pair 😀 \\u001f\",";
+    expected += stamp;
+    expected += "]}\n";
+    EXPECT_EQ(result.out, expected);
     EXPECT_EQ(Disk(p), disk);
   }
 

@@ -50,7 +50,7 @@ class FakeSystem : public IPasteSystem, public IKeySender {
     return it == zOrder.end() || it + 1 == zOrder.end() ? 0 : *(it + 1);
   }
   bool IsWindowVisible(WindowHandle window) override {
-    return std::find(zOrder.begin(), zOrder.end(), window) != zOrder.end() && hidden.count(window) == 0;
+    return std::find(zOrder.begin(), zOrder.end(), window) != zOrder.end() && !hidden.contains(window);
   }
   std::optional<CaretInfo> ForegroundCaret() override {
     ++caretLookups;

@@ -312,8 +312,8 @@ TEST_F(PresenterTest, AnOpenDialogOrConfirmationKeepsTheScreenFromRendering) {
 // Tooltips and menus that record what the screen asks of them.
 class Recorder : public IMainScreenTooltips, public IMainScreenMenus, public IMainScreenPaste {
  public:
-  void SetEnabled(bool enabled) override { log.push_back(enabled ? "tips-on" : "tips-off"); }
-  void Hide() override { log.push_back("hide-tip"); }
+  void SetEnabled(bool enabled) override { log.emplace_back(enabled ? "tips-on" : "tips-off"); }
+  void Hide() override { log.emplace_back("hide-tip"); }
   void ShowForRow(int row, bool forMouse) override {
     log.push_back((forMouse ? "tip-mouse:" : "tip-key:") + std::to_string(row));
   }
@@ -326,23 +326,23 @@ class Recorder : public IMainScreenTooltips, public IMainScreenMenus, public IMa
   }
   std::u16string SnippetRowText(const TMainDataDto& item) override { return u"memo of " + item.fullData(); }
 
-  void ClosePopupMenu() override { log.push_back("close-menu"); }
+  void ClosePopupMenu() override { log.emplace_back("close-menu"); }
   void OpenPageMenu(TypeMainScreenTabType, bool atPointer) override {
-    log.push_back(atPointer ? "page-menu@pointer" : "page-menu@tab");
+    log.emplace_back(atPointer ? "page-menu@pointer" : "page-menu@tab");
   }
   void OpenItemMenu(TypeMainScreenTabType, int row, bool) override {
     log.push_back("item-menu:" + std::to_string(row));
   }
-  void OpenSnippetGroupMenu() override { log.push_back("group-menu"); }
-  void OpenClipBoardHistoryMenu() override { log.push_back("history-menu"); }
+  void OpenSnippetGroupMenu() override { log.emplace_back("group-menu"); }
+  void OpenClipBoardHistoryMenu() override { log.emplace_back("history-menu"); }
   void DeleteSelectedItem() override { throw ZelvarError(u"削除できません"); }
-  void OpenSearchDialog(TypeMainScreenTabType) override { log.push_back("search"); }
-  void NewSnippet() override { log.push_back("new"); }
-  void UndoFifoPaste() override { log.push_back("undo"); }
+  void OpenSearchDialog(TypeMainScreenTabType) override { log.emplace_back("search"); }
+  void NewSnippet() override { log.emplace_back("new"); }
+  void UndoFifoPaste() override { log.emplace_back("undo"); }
   bool IsAlwaysDisplayEntryEnabled() override { return true; }
 
   void AutoPasteOnChoose(ShiftState shift) override { log.push_back("paste" + std::to_string(shift)); }
-  void RestoreForegroundWindow() override { log.push_back("restore-foreground"); }
+  void RestoreForegroundWindow() override { log.emplace_back("restore-foreground"); }
   std::optional<ScreenPoint> CaretPoint() override { return std::nullopt; }
 
   std::vector<std::string> log;

@@ -146,6 +146,7 @@ TEST_F(ExcludeTextTest, TheListIsWrittenWithFlashDataAndReadBackInBothForms) {
     TExcludeTextService next(p, cryption);
     next.Init(kPath);
     std::vector<TExcludeTextDto> out;
+    out.reserve(static_cast<std::size_t>(next.Count()));
     for (int i = 0; i < next.Count(); ++i) out.push_back(*next.GetItem(i));
     return out;
   };
