@@ -62,7 +62,7 @@ class ExcludeListView final : public IExcludeTextListView {
 
 class ExcludeEditView final : public IExcludeTextEditView {
  public:
-  std::u16string Text(ExcludeTextEditBox box) const override { return texts.count(box) ? texts.at(box) : u""; }
+  std::u16string Text(ExcludeTextEditBox box) const override { return texts.contains(box) ? texts.at(box) : u""; }
   void SetText(ExcludeTextEditBox box, std::u16string_view text) override { texts[box] = std::u16string(text); }
   void Focus(ExcludeTextEditBox) override {}
   void CloseDialog() override {}
@@ -83,7 +83,7 @@ class WatchListView final : public IWindowWatchListView {
 
 class WatchEditView final : public IWindowWatchEditView {
  public:
-  std::u16string Text(WindowWatchEditBox box) const override { return texts.count(box) ? texts.at(box) : u""; }
+  std::u16string Text(WindowWatchEditBox box) const override { return texts.contains(box) ? texts.at(box) : u""; }
   void SetText(WindowWatchEditBox box, std::u16string_view text) override { texts[box] = std::u16string(text); }
   void Focus(WindowWatchEditBox) override {}
   bool UseRegex() const override { return false; }

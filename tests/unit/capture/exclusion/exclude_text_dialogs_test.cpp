@@ -82,7 +82,7 @@ class FakeEditView final : public IExcludeTextEditView {
 // A person at the entry dialog, one scripted visit per opening.
 using Visit = std::function<void(TFrm_ExcludeTextEdit& dialog, FakeEditView& view)>;
 
-Visit TypeAndOk(std::u16string pattern, std::u16string memo) {
+Visit TypeAndOk(const std::u16string& pattern, const std::u16string& memo) {
   return [pattern, memo](TFrm_ExcludeTextEdit& dialog, FakeEditView& view) {
     view.SetText(Box::Pattern, pattern);
     view.SetText(Box::Memo, memo);
@@ -101,7 +101,7 @@ class ScriptedDialogs final : public IExcludeTextDialogs {
     owners.push_back(owner);
     FakeEditView view;
     dialog.Shown(view);
-    shown.push_back({view.Text(Box::Pattern), view.Text(Box::Memo)});
+    shown.emplace_back(view.Text(Box::Pattern), view.Text(Box::Memo));
     if (visits.empty()) {
       ADD_FAILURE() << "the entry dialog opened once more than the script says";
       return;
@@ -144,13 +144,14 @@ struct ExcludeTextDialogsTest : ::testing::Test {
     service.Init(kPath);
   }
 
-  TFrm_ExcludeTextList List() { return TFrm_ExcludeTextList(p, service, dialogs, history); }
+  TFrm_ExcludeTextList List() { return {p, service, dialogs, history}; }
 
   // The patterns (memo, expression) as the file holds them now.
   std::vector<std::pair<std::u16string, std::u16string>> Stored() {
     TExcludeTextService reader(p, cryption);
     reader.Init(kPath);
     std::vector<std::pair<std::u16string, std::u16string>> out;
+    out.reserve(static_cast<std::size_t>(reader.Count()));
     for (int i = 0; i < reader.Count(); ++i) out.emplace_back(reader.GetItem(i)->name, reader.GetItem(i)->regexp);
     return out;
   }

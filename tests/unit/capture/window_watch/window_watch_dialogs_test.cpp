@@ -105,7 +105,7 @@ class FakeListView final : public IWindowWatchListView {
 using EditVisit = std::function<void(TFrm_WindowWatchEdit& dialog, FakeEditView& view)>;
 using PickerVisit = std::function<void(TFrm_WindowWatchWindowList& dialog, FakePickerView& view)>;
 
-EditVisit TypeAndOk(std::u16string className, std::u16string memo, bool regex = false) {
+EditVisit TypeAndOk(const std::u16string& className, const std::u16string& memo, bool regex = false) {
   return [=](TFrm_WindowWatchEdit& dialog, FakeEditView& view) {
     view.Type(className, u"", u"", memo);
     view.regex = regex;
