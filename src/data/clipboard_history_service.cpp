@@ -129,8 +129,8 @@ void TClipBoardHistoryService::ToClipBoard(int indexPerPage) {
 int TClipBoardHistoryService::RowsPerPage() const { return settings_.ClipBoardListDispCount->IntValue; }
 
 ItemSpan TClipBoardHistoryService::ListInUse() const {
-  if (IsSearching()) return ItemSpan(FSearchList);
-  return ItemSpan(FList);
+  if (IsSearching()) return {FSearchList};
+  return {FList};
 }
 
 const ItemRefs& TClipBoardHistoryService::GetPageList() { return BuildPageList(ListInUse(), RowsPerPage()); }

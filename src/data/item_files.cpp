@@ -386,7 +386,10 @@ std::vector<ItemRecord> ItemFiles::ReadLegacy(std::u16string_view folder, std::u
     // number in its name.
     ItemRecord& item = items.emplace_back();
     item.fullData = load(texts[i]);
-    item.extraInfo = load(dir + u"cmt_" + Number3(i) + ext);
+    std::u16string memo = dir + u"cmt_";
+    memo += Number3(i);
+    memo += ext;
+    item.extraInfo = load(memo);
   }
   return items;
 }

@@ -67,6 +67,15 @@ ItemJournal::Secret& ItemJournal::Secret::operator=(const Secret& other) {
   return *this;
 }
 
+ItemJournal::Secret& ItemJournal::Secret::operator=(Secret&& other) noexcept {
+  if (this != &other) {
+    WipeSecret(bytes.data(), bytes.size());
+    bytes = std::move(other.bytes);
+    other.bytes.clear();
+  }
+  return *this;
+}
+
 ItemJournal::Secret::~Secret() { WipeSecret(bytes.data(), bytes.size()); }
 
 // ---- State of a start and of a write -----------------------------------------

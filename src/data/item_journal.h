@@ -60,6 +60,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/journal_format.h"
@@ -150,7 +151,10 @@ class ItemJournal final : public IListChangeSink {
     Secret() = default;
     explicit Secret(std::vector<std::uint8_t> b) : bytes(std::move(b)) {}
     Secret(const Secret& other) = default;
+    // The moved-from secret is left empty: nothing of it stays behind to wipe.
+    Secret(Secret&& other) noexcept : bytes(std::move(other.bytes)) { other.bytes.clear(); }
     Secret& operator=(const Secret& other);
+    Secret& operator=(Secret&& other) noexcept;
     ~Secret();
     friend bool operator==(const Secret& a, const Secret& b) { return a.bytes == b.bytes; }
   };

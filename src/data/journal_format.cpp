@@ -193,9 +193,9 @@ std::optional<Header> DecodeHeader(std::span<const std::uint8_t> file) {
   return header;
 }
 
-void EncodeChange(const ListChange& change, std::vector<std::uint8_t>& out) {
-  out.reserve(out.size() + 16 + 2 * (change.fullData.size() + change.extraInfo.size() + change.hotKeyString.size()));
-  Writer w(out);
+void EncodeChange(const ListChange& change, std::vector<std::uint8_t>& body) {
+  body.reserve(body.size() + 16 + 2 * (change.fullData.size() + change.extraInfo.size() + change.hotKeyString.size()));
+  Writer w(body);
   w.U8(static_cast<std::uint8_t>(change.kind));
   switch (change.kind) {
     case ListChange::Kind::Insert:

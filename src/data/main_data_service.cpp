@@ -200,7 +200,7 @@ void TMainDataService::ForgetAll(const std::vector<std::unique_ptr<TMainDataDto>
   std::unordered_set<const TMainDataDto*> gone;
   gone.reserve(items.size());
   for (const auto& item : items) gone.insert(item.get());
-  auto isGone = [&](const TMainDataDto* p) { return p != nullptr && gone.count(p) > 0; };
+  auto isGone = [&](const TMainDataDto* p) { return p != nullptr && gone.contains(p); };
   std::erase_if(FSearchList, isGone);
   std::erase_if(FPageList, isGone);
   for (ItemRefs* snapshot : runningSearches_)
@@ -320,10 +320,12 @@ bool TMainDataService::RunSearch(const ItemList& list, std::u16string_view word,
   const SnapshotRegistration registration(runningSearches_, snapshot);
 
   const bool fold = !caseSensitive;
-  for (std::size_t i = 0; i < snapshot.size(); ++i) {
+  // By reference: an item deleted while the messages are processed turns
+  // its entry to null, and the entry is read only after that.
+  for (TMainDataDto* const& entry : snapshot) {
     if (pump) platform_.Messages().ProcessPendingMessages();
     if (searchGeneration_ != generation) return false;
-    TMainDataDto* item = snapshot[i];
+    TMainDataDto* item = entry;
     if (item == nullptr) continue;  // deleted while messages were processed
     const std::u16string& text = target == kSearchTargetFullData ? item->fullData() : item->extraInfo;
     bool hit = false;

@@ -54,7 +54,8 @@ inline void CheckSealsTheFixedVectorsAndRefusesAnyChange(platform::IAuthenticate
 }
 
 inline void CheckRandomBytesVary(platform::IAuthenticatedCipher& cipher) {
-  std::vector<std::uint8_t> a(32), b(32);
+  std::vector<std::uint8_t> a(32);
+  std::vector<std::uint8_t> b(32);
   cipher.RandomBytes(a);
   cipher.RandomBytes(b);
   EXPECT_NE(a, b);

@@ -52,20 +52,20 @@ class RecordingView : public IMainWindowView {
   explicit RecordingView(platform::sim::SimMessagePump& pump) : pump_(pump) {}
 
   platform::WindowHandle Handle() override { return kMainWindow; }
-  void BringToFrontTopmost() override { calls.push_back("front+topmost"); }
-  void PrepareWindow() override { calls.push_back("prepare"); }
-  void SetNonTopmost() override { calls.push_back("not topmost"); }
-  void HideWindow() override { calls.push_back("hide"); }
+  void BringToFrontTopmost() override { calls.emplace_back("front+topmost"); }
+  void PrepareWindow() override { calls.emplace_back("prepare"); }
+  void SetNonTopmost() override { calls.emplace_back("not topmost"); }
+  void HideWindow() override { calls.emplace_back("hide"); }
   void StartAutoSaveTimer(std::uint32_t intervalMs) override {
-    calls.push_back("timer " + std::to_string(intervalMs));
+    calls.emplace_back("timer " + std::to_string(intervalMs));
     timerMs = intervalMs;
   }
   void StopAutoSaveTimer() override {
-    calls.push_back("timer stop");
+    calls.emplace_back("timer stop");
     timerMs = 0;
   }
   void RequestClose() override {
-    calls.push_back("close requested");
+    calls.emplace_back("close requested");
     pump_.Post([this] {
       if (controller == nullptr || destroyed) return;
       controller->OnCloseQuery();
@@ -73,7 +73,7 @@ class RecordingView : public IMainWindowView {
       controller->OnDestroy();
     });
   }
-  void Terminate() override { calls.push_back("terminate"); }
+  void Terminate() override { calls.emplace_back("terminate"); }
 
   MainWindowController* controller = nullptr;
   std::vector<std::string> calls;
@@ -220,6 +220,7 @@ class SimApp {
 
   std::vector<std::u16string> History() const {
     std::vector<std::u16string> texts;
+    texts.reserve(static_cast<std::size_t>(HistoryStore().Count()));
     for (int i = 0; i < HistoryStore().Count(); ++i) texts.push_back(HistoryStore().GetItem(i)->fullData());
     return texts;
   }

@@ -917,7 +917,7 @@ class FakeModule final : public IFeatureModule {
   Registrations keep_;
 };
 
-void AddFake(SimApp& app, ServicePlace place, std::u16string name, std::optional<Command> command = {}) {
+void AddFake(SimApp& app, ServicePlace place, const std::u16string& name, std::optional<Command> command = {}) {
   app.catalogue.Set(
       place, [name, command](ModuleContext& context) { return std::make_unique<FakeModule>(context, name, command); });
 }
