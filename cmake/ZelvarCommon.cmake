@@ -32,7 +32,17 @@ else()
   add_library(zelvar_system_headers INTERFACE)
 endif()
 
-# zlib: the system's on Linux, the mingw-w64 package's for Windows.
+# zlib: the system's on Linux, the mingw-w64 package's for Windows, linked
+# in statically there: the program ships no zlib1.dll, and one found beside
+# it or on the path would be loaded in its place.
+if(WIN32)
+  set(ZLIB_USE_STATIC_LIBS ON)
+  # Looked up anew each time: a build folder configured before would keep the
+  # DLL's import library in its cache.
+  unset(ZLIB_LIBRARY CACHE)
+  unset(ZLIB_LIBRARY_RELEASE CACHE)
+  unset(ZLIB_LIBRARY_DEBUG CACHE)
+endif()
 find_package(ZLIB REQUIRED)
 
 # GoogleTest: the native build uses the installed library; the Windows build

@@ -10,6 +10,9 @@
 #include "app/services.h"
 #include "common/message_boxes.h"
 #include "data/clipboard_history_service.h"
+#include "data/item_journal.h"
+#include "platform/win32/append_files.h"
+#include "platform/win32/bcrypt_cipher.h"
 #include "platform/win32/callback_guard.h"
 #include "platform/win32/clipboard_listener.h"
 #include "platform/win32/handles.h"
@@ -22,6 +25,7 @@
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/windows_api.h"
+#include "platform/win32/worker_thread.h"
 #include "settings/setting_service.h"
 #include "ui/auto_paste.h"
 #include "ui/main_screen_presenter.h"
@@ -144,11 +148,20 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
     // busy the user-interface thread is. It ends after everything that uses it.
     zelvar::platform::win32::HookThread hooks;
     zelvar::platform::win32::Win32HotKeyRegistrar hotKeys(hooks);
+    // The history's journal: sealed with the system's cipher, appended at
+    // once, and full writes on a thread of their own. The worker ends after
+    // the services (it waits for a write still running) and before the
+    // platform its jobs write through.
+    zelvar::platform::win32::BCryptCipher cipher;
+    zelvar::platform::win32::Win32AppendFiles appendFiles;
+    zelvar::platform::win32::WorkerThread worker;
+    const zelvar::JournalSeams journalSeams{cipher, worker, appendFiles};
     Win32ApplicationRun application(instance, channel, keys);
     const std::vector<std::u16string> arguments = CommandLineArguments();
     return zelvar::RunZelvarProcess(
-        zelvar::ProcessEnvironment{platform, channel, libraries, clipboardListeners, {}, &hotKeys, &keys}, arguments,
-        application);
+        zelvar::ProcessEnvironment{
+            platform, channel, libraries, clipboardListeners, {}, &hotKeys, &keys, &journalSeams},
+        arguments, application);
   } catch (...) {
     return 1;
   }

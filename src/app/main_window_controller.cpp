@@ -158,7 +158,7 @@ bool MainWindowController::StartModules(std::span<const ServicePlace> order) {
 }
 
 void MainWindowController::InitHotKeys(TSettingService& settings) {
-  THotKeyService* hotKeys = services_.registry.Find<THotKeyService>();
+  auto* hotKeys = services_.registry.Find<THotKeyService>();
   if (hotKeys == nullptr) return;
   HotKeyHandlers handlers;
   handlers.onMainTab = [this] { OpenScreenByHotKey(&MainScreenWiring::OpenByHotKey); };

@@ -41,7 +41,7 @@ int RunZelvarProcess(const ProcessEnvironment& environment, std::span<const std:
     // The services.
     Services services(
         ServiceEnvironment{platform, environment.libraries, environment.clipboardListeners, programFilePath,
-                           environment.hotKeyRegistrar, environment.keySender},
+                           environment.hotKeyRegistrar, environment.keySender, environment.journalSeams},
         environment.observer);
     // The main window and its message loop.
     exitCode = application.Run(services);

@@ -50,6 +50,8 @@ struct ProcessEnvironment {
   // The system's hotkeys and synthesised keys (none: no hotkey service).
   IHotKeyRegistrar* hotKeyRegistrar = nullptr;
   IKeySender* keySender = nullptr;
+  // What the history's journal needs (none: no journal).
+  const JournalSeams* journalSeams = nullptr;
 };
 
 // args: the command-line arguments without the program file. Returns the

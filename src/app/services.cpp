@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/file_utils.h"
+#include "data/item_journal.h"
 
 namespace zelvar {
 
@@ -23,6 +24,10 @@ Services::Services(const ServiceEnvironment& environment, ServiceStepObserver ob
   if (environment.hotKeyRegistrar != nullptr && environment.keySender != nullptr) {
     systemHotKeys_.emplace(SystemHotKeys{*environment.hotKeyRegistrar, *environment.keySender});
     environment_ += registry.Provide(*systemHotKeys_);
+  }
+  if (environment.journalSeams != nullptr) {
+    journalSeams_ = std::make_unique<JournalSeams>(*environment.journalSeams);
+    environment_ += registry.Provide(*journalSeams_);
   }
   ModuleContext context{platform, libraries, environment.clipboardListeners, programFilePath, programFolder, registry,
                         runState, note_};

@@ -29,6 +29,8 @@
 
 namespace zelvar {
 
+struct JournalSeams;
+
 // What the services need from outside.
 struct ServiceEnvironment {
   platform::Platform& platform;
@@ -39,6 +41,10 @@ struct ServiceEnvironment {
   // no hotkey service and no item can get a hotkey.
   IHotKeyRegistrar* hotKeyRegistrar = nullptr;
   IKeySender* keySender = nullptr;
+  // The cipher, the worker and the appending files the history's journal
+  // needs. Without them the history is written whole, on this thread, and
+  // keeps no journal.
+  const JournalSeams* journalSeams = nullptr;
 };
 
 // Start-up and shut-down report every creation, start and release here, as a
@@ -87,6 +93,7 @@ class Services {
   ServiceStepObserver observer_;
   StepObserver note_;
   std::optional<SystemHotKeys> systemHotKeys_;
+  std::unique_ptr<JournalSeams> journalSeams_;
   Registrations environment_;
   std::array<std::unique_ptr<IFeatureModule>, kServicePlaceCount> modules_;
 };

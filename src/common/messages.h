@@ -113,6 +113,22 @@ inline constexpr std::u16string_view kItemFileKeyUnknown =
 inline constexpr std::u16string_view kItemFileStillUnreadable =
     u"読み込めなかったデータファイルを別の名前で残せないため、保存を取りやめました。\r\n";
 
+// The journal of changes beside a data file. Each is followed by the file's
+// path and what became of it.
+inline constexpr std::u16string_view kJournalNotThisFile =
+    u"変更の記録ファイルが保存されているデータと合わないため、記録は読み込みませんでした。\r\n";
+inline constexpr std::u16string_view kJournalDamaged =
+    u"変更の記録ファイルの途中が壊れていたため、壊れた箇所より前の変更だけを読み込みました。\r\n";
+inline constexpr std::u16string_view kJournalUnreadable =
+    u"変更の記録ファイルを読み込めませんでした（ファイルが壊れているか、暗号化の鍵が異なります）。\r\n";
+inline constexpr std::u16string_view kJournalReadFailed =
+    u"変更の記録ファイルを読み取れなかったため、元の名前のまま残し、この実行中はこのデータを保存しません。\r\n";
+inline constexpr std::u16string_view kJournalCopyFailed = u"　→ 写しを残せませんでした。";
+// A full write made off the user-interface thread failed; followed by a line
+// break and the error's message. Shown once until a write succeeds.
+inline constexpr std::u16string_view kStoreSaveFailed =
+    u"データをファイルに保存できませんでした。変更の記録は残してあり、後でもう一度保存します。";
+
 // List files (exclusion patterns, watched windows, ...): a save refused.
 // Followed by the file's full path.
 inline constexpr std::u16string_view kListFileReadOnly =

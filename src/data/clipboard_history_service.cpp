@@ -37,8 +37,12 @@ TClipBoardHistoryService::TClipBoardHistoryService(platform::Platform& platform,
                                                    IClipBoardTextWriter& clipboard)
     : TMainDataService(platform, settings, hotKeys, migemo), clipboard_(clipboard) {}
 
+void TClipBoardHistoryService::EnableJournal(const JournalSeams& seams) { journalSeams_.emplace(seams); }
+
 void TClipBoardHistoryService::Init(bool isOldData, std::u16string folder) {
   FFolderName = std::move(folder);
+  // The older layout has no journal: its data is written out whole at once.
+  if (journalSeams_ && !isOldData) KeepJournal(FList, FFolderName, kDataName, *journalSeams_);
   ClearItems(FList);
   SetInputDataMax(settings_.ClipBoardHistDataSize->IntValue);
   FListSizeMax = settings_.ClipBoardHistStoreCount->IntValue;
@@ -55,6 +59,27 @@ void TClipBoardHistoryService::Init(bool isOldData, std::u16string folder) {
 }
 
 void TClipBoardHistoryService::FlashData() { WriteXmlData(FList, FFolderName, kDataName); }
+
+void TClipBoardHistoryService::SaveInBackground(std::function<void(bool written)> then, bool evenUnchanged) {
+  if (ItemJournal* journal = JournalOf(FList)) {
+    journal->WriteInBackground(std::move(then), evenUnchanged);
+    return;
+  }
+  const bool written = WriteXmlData(FList, FFolderName, kDataName);
+  if (then) then(written);
+}
+
+void TClipBoardHistoryService::WaitForSave() {
+  if (ItemJournal* journal = JournalOf(FList)) journal->WaitForWrite();
+}
+
+void TClipBoardHistoryService::ProtectionChanged() {
+  if (ItemJournal* journal = JournalOf(FList)) journal->ProtectionChanged();
+}
+
+void TClipBoardHistoryService::DiscardUnsavedChanges() {
+  if (ItemJournal* journal = JournalOf(FList)) journal->DiscardUnsavedChanges();
+}
 
 std::u16string TClipBoardHistoryService::NowStamp() const {
   return FormatDateTime(kStampFormat, platform_.Clock().Now());
@@ -85,6 +110,7 @@ void TClipBoardHistoryService::DeleteOldData(int minutes) {
     }
   }
   if (cut < 0) return;
+  const ChangeBatch batch(FList);
   for (int i = static_cast<int>(FList.size()) - 1; i >= cut; --i) DeleteAt(FList, i);
 }
 
@@ -103,8 +129,8 @@ void TClipBoardHistoryService::ToClipBoard(int indexPerPage) {
 int TClipBoardHistoryService::RowsPerPage() const { return settings_.ClipBoardListDispCount->IntValue; }
 
 ItemSpan TClipBoardHistoryService::ListInUse() const {
-  if (IsSearching()) return ItemSpan(FSearchList);
-  return ItemSpan(FList);
+  if (IsSearching()) return {FSearchList};
+  return {FList};
 }
 
 const ItemRefs& TClipBoardHistoryService::GetPageList() { return BuildPageList(ListInUse(), RowsPerPage()); }
@@ -129,6 +155,7 @@ void TClipBoardHistoryService::ExpandHistory(int indexPerPage) {
   if (lines.size() <= 1 ||
       lines.size() > static_cast<std::size_t>(std::max(0, settings_.ClipBoardHistExpandCount->IntValue)))
     return;
+  const ChangeBatch batch(FList);
   for (const auto& line : lines) {
     if (line.empty()) continue;
     const int existing = IndexOfFullData(FList, line);

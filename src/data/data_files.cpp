@@ -307,12 +307,11 @@ void DataFiles::ClearHeld(std::u16string_view base) {
   }
 }
 
-DataFileWrite DataFiles::Write(std::u16string_view base, const IDataFileContent& content) {
+DataFileWrite DataFiles::PrepareWrite(std::u16string_view base) {
   auto& files = platform_.Files();
   // Files this run could not read stay as they are until the next start.
   if (IsReadOnly(base)) return DataFileWrite::ReadOnly;
-  const std::u16string temp = std::u16string(base) + std::u16string(kTemporaryFileExt);
-  const std::u16string dir = ExtractFileDir(temp);
+  const std::u16string dir = ExtractFileDir(std::u16string(base) + std::u16string(kTemporaryFileExt));
   if (!dir.empty() && !files.DirectoryExists(dir)) {
     try {
       files.CreateDirectories(dir);
@@ -321,6 +320,13 @@ DataFileWrite DataFiles::Write(std::u16string_view base, const IDataFileContent&
     }
   }
   ClearHeld(base);
+  return DataFileWrite::Written;
+}
+
+DataFileWrite DataFiles::Write(std::u16string_view base, const IDataFileContent& content) {
+  auto& files = platform_.Files();
+  if (const DataFileWrite prepared = PrepareWrite(base); prepared != DataFileWrite::Written) return prepared;
+  const std::u16string temp = std::u16string(base) + std::u16string(kTemporaryFileExt);
 
   const bool encryptionOn = cryption_.InitCrypt();
   const CryptScope scope(cryption_);

@@ -110,6 +110,12 @@ class DataFiles {
   // content whole.
   DataFileWrite Write(std::u16string_view base, const IDataFileContent& content);
 
+  // What Write does before it writes, for a write of base that is made
+  // elsewhere (from a snapshot, off the user-interface thread): Written when
+  // the write may go ahead, the folder exists and the unreadable files still
+  // in place have been moved aside; otherwise why nothing may be written.
+  DataFileWrite PrepareWrite(std::u16string_view base);
+
   // Whether the last Read of base left a file this run may not write over.
   bool IsReadOnly(std::u16string_view base);
 

@@ -9,6 +9,7 @@
 #include "common/message_boxes.h"
 #include "common/messages.h"
 #include "data/clipboard_history_service.h"
+#include "data/item_journal.h"
 #include "maintenance/migemo_service.h"
 #include "settings/cryption_service.h"
 #include "settings/setting_service.h"
@@ -41,6 +42,7 @@ class HistoryModule final : public IFeatureModule {
         settings_(context.registry.Get<TSettingService>()),
         registry_(context.registry),
         note_(context.note),
+        journalSeams_(context.registry.Find<JournalSeams>()),
         clipboard_(context.registry),
         history_(context.platform, settings_, ItemHotKeys(context.registry), context.registry.Find<TMigemoService>(),
                  clipboard_) {
@@ -49,13 +51,26 @@ class HistoryModule final : public IFeatureModule {
     keep_ += context.registry.Provide(history_);
   }
 
+  // A write still on the worker lands before the history goes: the next
+  // copy of the program (a restart waits for this release) reads the files
+  // as this one left them.
+  ~HistoryModule() override {
+    try {
+      history_.WaitForSave();
+    } catch (const std::exception&) {
+      // The write reports its own failure; the release goes on.
+    }
+  }
+  HistoryModule(const HistoryModule&) = delete;
+  HistoryModule& operator=(const HistoryModule&) = delete;
+
   std::u16string_view Name() const override { return u"TClipBoardHistoryService"; }
 
   void Wire(ModuleWiring& wiring) override {
     RunState& state = wiring.runState;
     keep_ += wiring.commands.Register(Command::SaveHistoryBackup, [this](const CommandArguments&) {
       // The automatic history backup that follows belongs to the backups, which register no part of this yet.
-      Flash();
+      SaveInBackground();
     });
     keep_ += wiring.commands.Register(Command::DeleteOldHistory, [this](const CommandArguments& arguments) {
       if (const auto minutes = ParseCommandPosition(arguments.second, kDeleteOldHistoryMaxMinutes))
@@ -66,17 +81,24 @@ class HistoryModule final : public IFeatureModule {
   }
 
   void Start() override {
+    // A run that writes its history (at the end or now and then) keeps every
+    // accepted change in a journal, so a crash or a killed process loses none;
+    // a run that never writes it keeps the clips off the disk altogether.
+    if (journalSeams_ != nullptr &&
+        (settings_.ClipBoardSaveHist->BooleanValue || settings_.ClipBoardHistSaveInterval->IntValue > 0))
+      history_.EnableJournal(*journalSeams_);
     history_.Init(false, std::u16string(kHistoryFolder));
     loaded_ = true;
   }
 
   void WritePeriodic() override {
-    if (loaded_) Flash();
+    if (loaded_) SaveInBackground();
   }
 
   // The end empties the history first when the settings say it is not kept;
   // on the session-end query it is only written, since the end may still be
-  // cancelled. Each write in its own guard.
+  // cancelled. Each write in its own guard; a write in progress on the
+  // worker is waited for first, and what is newer than it is written after.
   void WriteAtEnd(const EndWrite& end) override {
     if (!end.sessionQuery) ended_ = true;
     if (!loaded_) return;  // a store that never read its file must not write one
@@ -87,7 +109,17 @@ class HistoryModule final : public IFeatureModule {
         Flash();
       });
     }
-    if (end.protectionChanged || settings_.ClipBoardSaveHist->BooleanValue) WriteTelling(tell, [&] { Flash(); });
+    if (end.protectionChanged || settings_.ClipBoardSaveHist->BooleanValue) {
+      WriteTelling(tell, [&] { Flash(); });
+    } else if (!end.sessionQuery) {
+      // Not saved at the end: the next start reads the file as the last
+      // periodic save left it, without this run's later changes.
+      try {
+        history_.DiscardUnsavedChanges();
+      } catch (const std::exception&) {
+        // The journal then still holds them; the program ends anyway.
+      }
+    }
   }
 
  private:
@@ -100,6 +132,17 @@ class HistoryModule final : public IFeatureModule {
   void Flash() {
     note_(u"write history");
     history_.FlashData();
+  }
+
+  // The periodic save and "/bc": the list as it is now is written on the
+  // worker, and the user-interface thread goes on at once. A failure is
+  // reported by the history, once until a write succeeds, and the write is
+  // tried again later; its journal keeps every change meanwhile. Even an
+  // unchanged list is written, as it always has been: the file may have
+  // been moved or removed since.
+  void SaveInBackground() {
+    note_(u"write history");
+    history_.SaveInBackground({}, true);
   }
 
   // A write at the end that fails does not stop the end, but the user hears
@@ -137,6 +180,8 @@ class HistoryModule final : public IFeatureModule {
   TSettingService& settings_;
   const ServiceRegistry& registry_;
   const StepObserver& note_;
+  // What the journal needs; null when the environment offers none.
+  const JournalSeams* journalSeams_;
   ClipboardThroughPipeline clipboard_;
   TClipBoardHistoryService history_;
   // The history read its file: only then may it write one.

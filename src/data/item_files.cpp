@@ -243,6 +243,13 @@ auto RecordTexts(std::span<const ItemRecord> items) {
   return [items](std::size_t i) { return Texts{items[i].fullData, items[i].extraInfo, items[i].hotKeyString}; };
 }
 
+auto SnapshotTexts(const ItemSnapshot& snapshot) {
+  return [&snapshot](std::size_t i) {
+    const ItemSnapshot::Item& item = snapshot.items[i];
+    return Texts{*item.fullData, item.extraInfo, item.hotKeyString};
+  };
+}
+
 }  // namespace
 
 xml::Element ItemDocument(ItemSpan list, bool withHotKeys) {
@@ -267,6 +274,14 @@ std::u16string EncryptedItemFileText(ItemSpan list, bool withHotKeys) {
 
 std::u16string EncryptedItemFileText(std::span<const ItemRecord> items, bool withHotKeys) {
   return CompactText(items.size(), withHotKeys, RecordTexts(items));
+}
+
+std::vector<std::uint8_t> PlainItemFileBytes(const ItemSnapshot& snapshot, bool withHotKeys) {
+  return PlainBytes(snapshot.items.size(), withHotKeys, SnapshotTexts(snapshot));
+}
+
+std::u16string EncryptedItemFileText(const ItemSnapshot& snapshot, bool withHotKeys) {
+  return CompactText(snapshot.items.size(), withHotKeys, SnapshotTexts(snapshot));
 }
 
 std::vector<ItemRecord> TakeItems(xml::Element& root, bool withHotKeys) {
@@ -335,6 +350,14 @@ bool ItemFiles::Write(ItemSpan list, std::u16string_view folder, std::u16string_
          DataFileWrite::Written;
 }
 
+bool ItemFiles::WritesBlocked(std::u16string_view folder, std::u16string_view name) {
+  return files_.IsReadOnly(std::u16string(folder) + std::u16string(name));
+}
+
+bool ItemFiles::PrepareWrite(std::u16string_view folder, std::u16string_view name) {
+  return files_.PrepareWrite(std::u16string(folder) + std::u16string(name)) == DataFileWrite::Written;
+}
+
 std::vector<ItemRecord> ItemFiles::ReadLegacy(std::u16string_view folder, std::u16string_view name) {
   std::vector<ItemRecord> items;
   if (folder.empty()) return items;
@@ -363,7 +386,10 @@ std::vector<ItemRecord> ItemFiles::ReadLegacy(std::u16string_view folder, std::u
     // number in its name.
     ItemRecord& item = items.emplace_back();
     item.fullData = load(texts[i]);
-    item.extraInfo = load(dir + u"cmt_" + Number3(i) + ext);
+    std::u16string memo = dir + u"cmt_";
+    memo += Number3(i);
+    memo += ext;
+    item.extraInfo = load(memo);
   }
   return items;
 }

@@ -79,6 +79,8 @@ std::vector<std::uint8_t> PlainItemFileBytes(ItemSpan list, bool withHotKeys);
 std::vector<std::uint8_t> PlainItemFileBytes(std::span<const ItemRecord> items, bool withHotKeys);
 std::u16string EncryptedItemFileText(ItemSpan list, bool withHotKeys);
 std::u16string EncryptedItemFileText(std::span<const ItemRecord> items, bool withHotKeys);
+std::vector<std::uint8_t> PlainItemFileBytes(const ItemSnapshot& snapshot, bool withHotKeys);
+std::u16string EncryptedItemFileText(const ItemSnapshot& snapshot, bool withHotKeys);
 
 // ---- The files of a store ----------------------------------------------------
 
@@ -99,6 +101,15 @@ class ItemFiles {
   // after its attempts; the files on disk then still hold the previous list
   // whole.
   bool Write(ItemSpan list, std::u16string_view folder, std::u16string_view name, bool withHotKeys);
+
+  // Whether the last Read left a file of folder + name unread, so that Write
+  // writes nothing for the rest of the run.
+  bool WritesBlocked(std::u16string_view folder, std::u16string_view name);
+  // What Write does before it writes, for a write of folder + name that is
+  // made elsewhere (from a snapshot, off the user-interface thread): false
+  // when Write would write nothing; otherwise the folder exists and the
+  // unreadable files still in place have been moved aside. Throws as Write.
+  bool PrepareWrite(std::u16string_view folder, std::u16string_view name);
 
   // The numbered per-item files of the older layout ("zlv_000.txt" or ".dat"
   // with "cmt_000..."), top item first, after deleting the current-format

@@ -5,7 +5,33 @@
 
 namespace zelvar {
 
+const std::u16string TMainDataDto::kNoText;
+
 ItemList::~ItemList() = default;
+
+void ItemList::Notify(const ListChange& change) {
+  if (sink_ == nullptr) return;
+  sink_->Changed(change);
+  if (batchDepth_ > 0) {
+    uncommitted_ = true;
+  } else {
+    sink_->Commit();
+  }
+}
+
+void ItemList::EndBatch() {
+  if (--batchDepth_ > 0 || !uncommitted_) return;
+  uncommitted_ = false;
+  if (sink_ != nullptr) sink_->Commit();
+}
+
+void ItemList::FieldsChanged(const TMainDataDto& item) {
+  if (sink_ == nullptr) return;
+  const int index = LastIndexOfItem(&item);
+  if (index < 0) return;
+  Notify(ListChange{
+      ListChange::Kind::SetFields, static_cast<std::size_t>(index), 0, {}, item.extraInfo, item.hotKeyString});
+}
 
 std::size_t ItemList::Hash(std::u16string_view text) { return std::hash<std::u16string_view>{}(text); }
 
@@ -27,7 +53,7 @@ int ItemList::FirstIndexOf(std::u16string_view text, std::size_t hash, const TMa
   const TMainDataDto* only = nullptr;
   int matches = 0;
   for (auto it = first; it != last; ++it) {
-    if (it->second != except && it->second->fullData_ == text) {
+    if (it->second != except && it->second->fullData() == text) {
       only = it->second;
       ++matches;
     }
@@ -35,7 +61,7 @@ int ItemList::FirstIndexOf(std::u16string_view text, std::size_t hash, const TMa
   if (matches == 0) return -1;
   for (std::size_t i = 0; i < items_.size(); ++i) {
     const TMainDataDto* item = items_[i].get();
-    if (matches == 1 ? item == only : (item != except && item->fullData_ == text)) return static_cast<int>(i);
+    if (matches == 1 ? item == only : (item != except && item->fullData() == text)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -51,7 +77,10 @@ void ItemList::Insert(std::size_t index, std::unique_ptr<TMainDataDto> item, std
   item->owner_ = this;
   item->textHash_ = hash;
   IndexAdd(item.get());
-  items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(std::min(index, items_.size())), std::move(item));
+  const std::size_t at = std::min(index, items_.size());
+  const TMainDataDto& added = *item;
+  items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
+  Notify(ListChange{ListChange::Kind::Insert, at, 0, added.fullData(), added.extraInfo, added.hotKeyString});
 }
 
 std::unique_ptr<TMainDataDto> ItemList::Take(std::size_t index) {
@@ -60,6 +89,7 @@ std::unique_ptr<TMainDataDto> ItemList::Take(std::size_t index) {
   items_.erase(it);
   IndexRemove(item.get());
   item->owner_ = nullptr;
+  Notify(ListChange{ListChange::Kind::Remove, index});
   return item;
 }
 
@@ -68,13 +98,17 @@ void ItemList::Move(std::size_t from, std::size_t to) {
   auto item = std::move(items_[from]);
   items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(from));
   items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(to), std::move(item));
+  Notify(ListChange{ListChange::Kind::Move, from, to});
 }
 
-void ItemList::Rekey(TMainDataDto& item, std::u16string text) {
+void ItemList::Rekey(TMainDataDto& item, std::shared_ptr<const std::u16string> text) {
   IndexRemove(&item);
   item.fullData_ = std::move(text);
-  item.textHash_ = Hash(item.fullData_);
+  item.textHash_ = Hash(item.fullData());
   IndexAdd(&item);
+  if (sink_ == nullptr) return;
+  const int index = LastIndexOfItem(&item);
+  if (index >= 0) Notify(ListChange{ListChange::Kind::SetText, static_cast<std::size_t>(index), 0, item.fullData()});
 }
 
 std::vector<std::unique_ptr<TMainDataDto>> ItemList::TakeAll() {
@@ -86,6 +120,7 @@ std::vector<std::unique_ptr<TMainDataDto>> ItemList::TakeAll() {
   }
   items_.clear();
   byText_.clear();
+  if (!all.empty()) Notify(ListChange{ListChange::Kind::Clear});
   return all;
 }
 

@@ -11,6 +11,7 @@
 #include "common/text_utils.h"
 #include "data/clip_text.h"
 #include "data/item_files.h"
+#include "data/item_journal.h"
 #include "hotkeys/hotkey_text.h"
 #include "maintenance/migemo_service.h"
 #include "settings/setting_service.h"
@@ -43,6 +44,14 @@ TMainDataService::TMainDataService(platform::Platform& platform, TSettingService
 
 TMainDataService::~TMainDataService() = default;
 
+namespace {
+
+std::shared_ptr<const std::u16string> SharedText(std::u16string text) {
+  return std::make_shared<const std::u16string>(std::move(text));
+}
+
+}  // namespace
+
 void TMainDataService::SetInputDataMax(int kilobytes) { FInputDataMax = static_cast<std::int64_t>(kilobytes) * 1024; }
 
 const ItemRefs& TMainDataService::GetNoneDataPageList() {
@@ -67,32 +76,36 @@ void TMainDataService::BeginSearch() {
 void TMainDataService::UpdateDtoFullData(TMainDataDto& dto, std::u16string fullData) {
   dto.forDisplay_ = MakeDisplayText(fullData);
   if (dto.owner_ != nullptr) {
-    dto.owner_->Rekey(dto, std::move(fullData));
+    dto.owner_->Rekey(dto, SharedText(std::move(fullData)));
   } else {
-    dto.fullData_ = std::move(fullData);
+    dto.fullData_ = SharedText(std::move(fullData));
   }
 }
 
 void TMainDataService::UpdateDto(TMainDataDto& dto, std::u16string fullData, std::u16string extraInfo,
                                  std::u16string hotKeyString) {
+  ItemList* owner = dto.owner_;
+  std::optional<ChangeBatch> batch;
+  if (owner != nullptr) batch.emplace(*owner);
   UpdateDtoFullData(dto, std::move(fullData));
   dto.extraInfo = std::move(extraInfo);
   dto.hotKeyString = std::move(hotKeyString);
+  if (owner != nullptr) owner->FieldsChanged(dto);
 }
 
 bool TMainDataService::EnableHotkey(TMainDataDto& dto) {
   dto.hotKey.reset();
   if (dto.hotKeyString.empty()) return true;
+  // A refused hotkey text is cleared, and the list's journal hears of it.
+  auto refuse = [&dto] {
+    dto.hotKeyString.clear();
+    if (dto.owner_ != nullptr) dto.owner_->FieldsChanged(dto);
+    return false;
+  };
   const unsigned modifiers = GetModifierKey(dto.hotKeyString);
-  if (modifiers == 0) {
-    dto.hotKeyString.clear();
-    return false;
-  }
+  if (modifiers == 0) return refuse();
   const unsigned vKey = HotKeyToVirtualKey(TextToHotKey(dto.hotKeyString));
-  if (vKey == kVkShift || vKey == kVkControl || vKey == kVkMenu) {
-    dto.hotKeyString.clear();
-    return false;
-  }
+  if (vKey == kVkShift || vKey == kVkControl || vKey == kVkMenu) return refuse();
   ++FHotKeyId;
   TMainDataDto* item = &dto;
   try {
@@ -102,10 +115,7 @@ bool TMainDataService::EnableHotkey(TMainDataDto& dto) {
   } catch (const ZelvarError&) {
     dto.hotKey.reset();
   }
-  if (!dto.hotKey) {
-    dto.hotKeyString.clear();
-    return false;
-  }
+  if (!dto.hotKey) return refuse();
   return true;
 }
 
@@ -129,12 +139,16 @@ bool TMainDataService::CheckedInsert(ItemList& list, int index, bool check, std:
       return false;
   }
   const std::size_t hash = ItemList::Hash(fullData);
+  // Only what is accepted reaches the journal, and as one step.
+  const ChangeBatch batch(list);
   if (check && !FListDuplicateFlg) {
     const int e = list.FirstIndexOf(fullData, hash);
     if (e == 0) return false;  // already on top: nothing changes, not even the stamp
     if (e > 0) {
       if (FListMoveToTopWhenUpdateFlg) {
-        list[static_cast<std::size_t>(e)]->extraInfo = std::u16string(extraInfo);
+        TMainDataDto& moved = *list[static_cast<std::size_t>(e)];
+        moved.extraInfo = std::u16string(extraInfo);
+        list.FieldsChanged(moved);
         list.Move(static_cast<std::size_t>(e), 0);
       }
       return true;
@@ -142,14 +156,19 @@ bool TMainDataService::CheckedInsert(ItemList& list, int index, bool check, std:
   }
   auto item = std::make_unique<TMainDataDto>();
   item->forDisplay_ = MakeDisplayText(fullData);
-  // Last: `fullData` may view the text that is moved here.
-  item->fullData_ = owned != nullptr ? std::move(*owned) : std::u16string(fullData);
   item->extraInfo = std::u16string(extraInfo);
   item->hotKeyString = std::u16string(hotKeyString);
+  // Last: `fullData` may view the text that is moved here.
+  item->fullData_ = SharedText(owned != nullptr ? std::move(*owned) : std::u16string(fullData));
   list.Insert(index < 0 ? list.size() : static_cast<std::size_t>(index), std::move(item), hash);
+  TrimToLimit(list);
+  return true;
+}
+
+void TMainDataService::TrimToLimit(ItemList& list) {
+  const ChangeBatch batch(list);
   while (FListSizeMax >= 0 && list.size() > static_cast<std::size_t>(FListSizeMax))
     DeleteAt(list, static_cast<int>(list.size()) - 1);
-  return true;
 }
 
 std::u16string TMainDataService::MakeDisplayText(std::u16string_view text) const {
@@ -181,7 +200,7 @@ void TMainDataService::ForgetAll(const std::vector<std::unique_ptr<TMainDataDto>
   std::unordered_set<const TMainDataDto*> gone;
   gone.reserve(items.size());
   for (const auto& item : items) gone.insert(item.get());
-  auto isGone = [&](const TMainDataDto* p) { return p != nullptr && gone.count(p) > 0; };
+  auto isGone = [&](const TMainDataDto* p) { return p != nullptr && gone.contains(p); };
   std::erase_if(FSearchList, isGone);
   std::erase_if(FPageList, isGone);
   for (ItemRefs* snapshot : runningSearches_)
@@ -211,7 +230,7 @@ void TMainDataService::MoveItem(ItemList& list, int from, int to) {
 
 std::unique_ptr<TMainDataDto> TMainDataService::CloneDto(const TMainDataDto& dto) {
   auto copy = std::make_unique<TMainDataDto>();
-  copy->fullData_ = dto.fullData_;
+  copy->fullData_ = dto.fullData_;  // shared: it never changes in place
   copy->forDisplay_ = dto.forDisplay_;
   copy->extraInfo = dto.extraInfo;
   copy->hotKeyString = dto.hotKeyString;
@@ -301,10 +320,12 @@ bool TMainDataService::RunSearch(const ItemList& list, std::u16string_view word,
   const SnapshotRegistration registration(runningSearches_, snapshot);
 
   const bool fold = !caseSensitive;
-  for (std::size_t i = 0; i < snapshot.size(); ++i) {
+  // By reference: an item deleted while the messages are processed turns
+  // its entry to null, and the entry is read only after that.
+  for (TMainDataDto* const& entry : snapshot) {
     if (pump) platform_.Messages().ProcessPendingMessages();
     if (searchGeneration_ != generation) return false;
-    TMainDataDto* item = snapshot[i];
+    TMainDataDto* item = entry;
     if (item == nullptr) continue;  // deleted while messages were processed
     const std::u16string& text = target == kSearchTargetFullData ? item->fullData() : item->extraInfo;
     bool hit = false;
@@ -327,28 +348,132 @@ bool TMainDataService::RunSearch(const ItemList& list, std::u16string_view word,
 
 void TMainDataService::CreateNoneData() {
   FNoneData = std::make_unique<TMainDataDto>();
-  FNoneData->fullData_ = std::u16string(msg::kNoneData);
+  FNoneData->fullData_ = SharedText(std::u16string(msg::kNoneData));
   FNoneData->forDisplay_ = std::u16string(msg::kNoneData);
 }
 
 void TMainDataService::SetCryptionService(TCryptionService& cryption) {
+  // A journal works with the item files it was made with.
+  for (auto& [list, journal] : journals_) list->SetSink(nullptr);
+  journals_.clear();
+  cryption_ = &cryption;
   itemFiles_ = std::make_unique<ItemFiles>(platform_, cryption);
 }
 
 bool TMainDataService::ReadXmlData(ItemList& list, std::u16string_view folder, std::u16string_view name) {
+  ItemJournal* journal = JournalOf(list);
+  // Loading and replaying are not changes to record.
+  list.SetSink(nullptr);
   ClearItems(list);
   if (itemFiles_ == nullptr) return false;
+  if (journal != nullptr) journal->BeginOpen();
   auto items = itemFiles_->Read(folder, name, FSaveHotKeyFlg);
-  if (!items) return false;
-  // Unchecked: what the file holds is kept as it is; only the count limit applies.
-  for (ItemRecord& item : *items)
-    InsertItemText(list, -1, false, item.hotKeyString, item.extraInfo, std::move(item.fullData));
+  if (journal == nullptr) {
+    if (!items) return false;
+    // Unchecked: what the file holds is kept as it is; only the count limit applies.
+    for (ItemRecord& item : *items)
+      InsertItemText(list, -1, false, item.hotKeyString, item.extraInfo, std::move(item.fullData));
+    EnableListHotkeys(list, true, name, folder);
+    return true;
+  }
+  // The journal's changes apply to the whole file: the count limit comes after them.
+  {
+    struct Unlimited {
+      int& limit;
+      int kept;
+      ~Unlimited() { limit = kept; }
+    } unlimited{FListSizeMax, FListSizeMax};
+    FListSizeMax = -1;
+    if (items) {
+      for (ItemRecord& item : *items)
+        InsertItemText(list, -1, false, item.hotKeyString, item.extraInfo, std::move(item.fullData));
+    }
+    std::vector<std::vector<RecordedChange>> steps = journal->Open();
+    std::size_t applied = 0;
+    for (std::vector<RecordedChange>& step : steps) {
+      if (!std::all_of(step.begin(), step.end(), [&](RecordedChange& c) { return ApplyChange(list, std::move(c)); }))
+        break;
+      ++applied;
+    }
+    journal->Opened(applied);
+  }
+  // Recording starts here, also when there was nothing to read.
+  list.SetSink(journal);
+  TrimToLimit(list);
+  if (!items && list.empty()) return false;
   EnableListHotkeys(list, true, name, folder);
   return true;
 }
 
 bool TMainDataService::WriteXmlData(const ItemList& list, std::u16string_view folder, std::u16string_view name) {
+  if (ItemJournal* journal = JournalOf(list)) return journal->WriteNow();
   return itemFiles_ != nullptr && itemFiles_->Write(list, folder, name, FSaveHotKeyFlg);
+}
+
+void TMainDataService::KeepJournal(ItemList& list, std::u16string_view folder, std::u16string_view name,
+                                   const JournalSeams& seams) {
+  list.SetSink(nullptr);
+  std::erase_if(journals_, [&](const auto& entry) { return entry.first == &list; });
+  if (itemFiles_ == nullptr) return;
+  const ItemList* source = &list;
+  journals_.emplace_back(&list, std::make_unique<ItemJournal>(
+                                    platform_, seams, *cryption_, *itemFiles_, std::u16string(folder),
+                                    std::u16string(name), FSaveHotKeyFlg, [source] { return TakeSnapshot(*source); }));
+}
+
+ItemJournal* TMainDataService::JournalOf(const ItemList& list) const {
+  for (const auto& [kept, journal] : journals_)
+    if (kept == &list) return journal.get();
+  return nullptr;
+}
+
+bool TMainDataService::ApplyChange(ItemList& list, RecordedChange&& change) {
+  const std::size_t size = list.size();
+  switch (change.kind) {
+    case ListChange::Kind::Insert: {
+      if (change.index > size) return false;
+      auto item = std::make_unique<TMainDataDto>();
+      item->forDisplay_ = MakeDisplayText(change.fullData);
+      item->extraInfo = std::move(change.extraInfo);
+      item->hotKeyString = std::move(change.hotKeyString);
+      const std::size_t hash = ItemList::Hash(change.fullData);
+      item->fullData_ = SharedText(std::move(change.fullData));
+      list.Insert(change.index, std::move(item), hash);
+      return true;
+    }
+    case ListChange::Kind::Remove:
+      if (change.index >= size) return false;
+      DeleteAt(list, static_cast<int>(change.index));
+      return true;
+    case ListChange::Kind::Move:
+      if (change.index >= size || change.to >= size) return false;
+      list.Move(change.index, change.to);
+      return true;
+    case ListChange::Kind::SetText:
+      if (change.index >= size) return false;
+      UpdateDtoFullData(*list[change.index], std::move(change.fullData));
+      return true;
+    case ListChange::Kind::SetFields:
+      if (change.index >= size) return false;
+      list[change.index]->extraInfo = std::move(change.extraInfo);
+      list[change.index]->hotKeyString = std::move(change.hotKeyString);
+      return true;
+    case ListChange::Kind::Clear:
+      ClearItems(list);
+      return true;
+  }
+  return false;
+}
+
+std::shared_ptr<const ItemSnapshot> TMainDataService::TakeSnapshot(const ItemList& list) {
+  auto snapshot = std::make_shared<ItemSnapshot>();
+  snapshot->items.reserve(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const TMainDataDto& item = *list[i];
+    snapshot->items.push_back(ItemSnapshot::Item{item.fullData_ ? item.fullData_ : SharedText(std::u16string()),
+                                                 item.extraInfo, item.hotKeyString});
+  }
+  return snapshot;
 }
 
 bool TMainDataService::ReadLegacyData(ItemList& list, std::u16string_view folder, std::u16string_view name) {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/main_data_dto.h"
@@ -29,6 +30,8 @@ class TSettingService;
 class TMigemoService;
 class TCryptionService;
 class ItemFiles;
+class ItemJournal;
+struct JournalSeams;
 
 enum class TypeSearchCondComparisonType { Include = 0, Prefix = 1 };
 
@@ -136,6 +139,34 @@ class TMainDataService {
   // The placeholder item, built at the end of every store's Init.
   void CreateNoneData();
 
+  // ---- The journal of a list (see data/item_journal.h) ----
+  // From the next ReadXmlData of `list` on, every change the list accepts
+  // goes to a journal beside its item files (folder + name), which is
+  // replayed when the list is read, and the list's full writes go through
+  // it. Needs SetCryptionService first.
+  void KeepJournal(ItemList& list, std::u16string_view folder, std::u16string_view name, const JournalSeams& seams);
+  // nullptr when the list keeps none.
+  ItemJournal* JournalOf(const ItemList& list) const;
+  // Makes a change read back from a journal, without recording it again;
+  // false when it does not fit the list (an index beyond it).
+  bool ApplyChange(ItemList& list, RecordedChange&& change);
+  // The list as it is now, sharing its full texts.
+  static std::shared_ptr<const ItemSnapshot> TakeSnapshot(const ItemList& list);
+
+  // The changes made to a list while one lives are one step of the user's
+  // (see IListChangeSink): a stored clip and the oldest item it pushed out
+  // reach the journal together.
+  class ChangeBatch {
+   public:
+    explicit ChangeBatch(ItemList& list) : list_(list) { list_.BeginBatch(); }
+    ~ChangeBatch() { list_.EndBatch(); }
+    ChangeBatch(const ChangeBatch&) = delete;
+    ChangeBatch& operator=(const ChangeBatch&) = delete;
+
+   private:
+    ItemList& list_;
+  };
+
   // The store's item files (see data/item_files.h). Each returns whether it
   // read or wrote a file; without an encryption service they do neither.
   virtual bool ReadXmlData(ItemList& list, std::u16string_view folder, std::u16string_view name);
@@ -162,6 +193,8 @@ class TMainDataService {
  private:
   bool CheckedInsert(ItemList& list, int index, bool check, std::u16string_view hotKeyString,
                      std::u16string_view extraInfo, std::u16string_view fullData, std::u16string* owned);
+  // Drops items from the end down to the count limit.
+  void TrimToLimit(ItemList& list);
   // Takes the item out of every list that only points at it, then frees it.
   void Release(std::unique_ptr<TMainDataDto> item);
   void ForgetAll(const std::vector<std::unique_ptr<TMainDataDto>>& items);
@@ -172,7 +205,9 @@ class TMainDataService {
   bool searching_ = false;
   // The snapshots that running searches walk; a freed item becomes nullptr in them.
   std::vector<ItemRefs*> runningSearches_;
+  TCryptionService* cryption_ = nullptr;
   std::unique_ptr<ItemFiles> itemFiles_;
+  std::vector<std::pair<ItemList*, std::unique_ptr<ItemJournal>>> journals_;
 };
 
 }  // namespace zelvar

@@ -8,8 +8,10 @@
 // the system's own message, so callers can put their prefix in front of it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -353,6 +355,96 @@ class IInstanceChannel {
   // (compared without regard to case); null when there is none: it has ended,
   // or the id now belongs to another program.
   virtual std::unique_ptr<IWatchedProcess> WatchProcess(std::uint32_t processId, std::u16string_view programPath) = 0;
+};
+
+}  // namespace zelvar::platform
+
+// ---------------------------------------------------------------- authenticated encryption
+namespace zelvar::platform {
+
+// The sound cipher of the program's own newer files (the item files keep the
+// format they have always had): AES-256-GCM with a 96-bit nonce and a 128-bit
+// tag, keys derived with PBKDF2-HMAC-SHA-256. On Windows the system's BCrypt,
+// elsewhere OpenSSL's libcrypto; both give the same bytes.
+inline constexpr std::size_t kAeadKeySize = 32;
+inline constexpr std::size_t kAeadNonceSize = 12;
+inline constexpr std::size_t kAeadTagSize = 16;
+
+// Callable from any thread. Keys and plain texts are the caller's to wipe.
+class IAuthenticatedCipher {
+ public:
+  virtual ~IAuthenticatedCipher() = default;
+  // PBKDF2 with HMAC-SHA-256: `length` bytes of key from the secret's bytes
+  // and the salt. Throws PlatformError.
+  virtual std::vector<std::uint8_t> DeriveKey(std::span<const std::uint8_t> secret, std::span<const std::uint8_t> salt,
+                                              std::uint32_t iterations, std::size_t length) = 0;
+  // AES-256-GCM: the cipher text followed by the tag (plainText.size() +
+  // kAeadTagSize bytes). The key is kAeadKeySize bytes, the nonce
+  // kAeadNonceSize. Throws PlatformError.
+  virtual std::vector<std::uint8_t> Seal(std::span<const std::uint8_t> key, std::span<const std::uint8_t> nonce,
+                                         std::span<const std::uint8_t> plainText,
+                                         std::span<const std::uint8_t> associatedData) = 0;
+  // The plain text of Seal's output; nullopt when the tag does not prove it
+  // (another key, nonce or associated data, a changed byte, or fewer bytes
+  // than a tag). Throws PlatformError when the system fails otherwise.
+  virtual std::optional<std::vector<std::uint8_t>> Open(std::span<const std::uint8_t> key,
+                                                        std::span<const std::uint8_t> nonce,
+                                                        std::span<const std::uint8_t> sealed,
+                                                        std::span<const std::uint8_t> associatedData) = 0;
+  // Bytes from the system's cryptographic random source. Throws PlatformError.
+  virtual void RandomBytes(std::span<std::uint8_t> out) = 0;
+};
+
+}  // namespace zelvar::platform
+
+// ---------------------------------------------------------------- work off the user-interface thread
+namespace zelvar::platform {
+
+// One worker that runs long jobs (full writes of large stores) off the
+// user-interface thread, one job at a time in the order they were posted.
+// A job gets everything it needs when it is posted (an immutable snapshot,
+// full paths) and touches nothing the user-interface thread uses; its
+// completion runs afterwards on the user-interface thread, from the message
+// loop, and takes the job's result over.
+class IWorker {
+ public:
+  virtual ~IWorker() = default;
+  // Queues `job`; `done` runs on the user-interface thread once `job` has
+  // returned. A job must not throw (what escapes is dropped).
+  virtual void Post(std::function<void()> job, std::function<void()> done) = 0;
+  // On the user-interface thread: waits until every job posted so far has
+  // run, then runs here each of their completions that has not run yet, and
+  // so on for the jobs those post. The shut-down waits so for a write in
+  // progress.
+  virtual void Drain() = 0;
+};
+
+}  // namespace zelvar::platform
+
+// ---------------------------------------------------------------- files that grow at their end
+namespace zelvar::platform {
+
+// A file opened for appending. Each Append has written its bytes at the
+// file's end when it returns, so a killed process loses nothing of them; a
+// thread of the file's own flushes them to the disk at once, so that the
+// caller (the user-interface thread) never waits for the disk, and only a
+// power cut in that moment can take the last of them back. Closing it is
+// destroying it, which waits for the flush.
+class IAppendFile {
+ public:
+  virtual ~IAppendFile() = default;
+  // Throws PlatformError, also when the flush of an earlier append failed;
+  // a failure may leave the first part of the bytes at the end of the file.
+  virtual void Append(std::span<const std::uint8_t> bytes) = 0;
+};
+
+class IAppendFiles {
+ public:
+  virtual ~IAppendFiles() = default;
+  // Opens the file at `path` for appending, creating it empty when it does
+  // not exist (its folder must). While it is open others may read it. Throws
+  // PlatformError.
+  virtual std::unique_ptr<IAppendFile> OpenForAppend(std::u16string_view path) = 0;
 };
 
 }  // namespace zelvar::platform

@@ -135,6 +135,19 @@ std::u16string TCryptionService::BuiltInPassphrase() const {
   return BuiltInKey(settings_, kBuiltInPassphraseProperty, kBuiltInPassphraseDefault);
 }
 
+std::optional<std::u16string> TCryptionService::DataPassphrase() const {
+  if (!EncodeAndSave()) return std::nullopt;
+  return PasswordAndSave() ? password_ : BuiltInPassphrase();
+}
+
+std::optional<CryptionKey> TCryptionService::DataFileKey() const {
+  std::optional<std::u16string> passphrase = DataPassphrase();
+  if (!passphrase) return std::nullopt;
+  CryptionKey key = DeriveCryptionKey(*passphrase, EncTypeOld);
+  Wipe(*passphrase);
+  return key;
+}
+
 bool TCryptionService::KeysAssumed() const { return settings_.ProtectionTakenFromDisk(); }
 
 bool TCryptionService::InitCrypt() {

@@ -20,6 +20,7 @@
 // service ends.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -94,6 +95,13 @@ class TCryptionService {
 
   // The passphrase the data files are encrypted with when no password is set.
   std::u16string BuiltInPassphrase() const;
+  // The passphrase the data files are encrypted with now (the password or the
+  // built-in one); nullopt when encryption is off. The caller wipes it.
+  std::optional<std::u16string> DataPassphrase() const;
+  // The key of the data files' cipher now, for a write made away from the
+  // prepared cipher (off the user-interface thread); nullopt when encryption
+  // is off.
+  std::optional<CryptionKey> DataFileKey() const;
   // The settings file could not be read at this start: the protection was
   // taken from the files on disk and the built-in key is the default, so a
   // data file that does not decrypt may well be under a key this run does

@@ -74,6 +74,17 @@ class HistoryFile:
         info = self.path.stat()
         return info.st_ino, info.st_mtime_ns, info.st_size
 
+    def write_now(self) -> None:
+        """Has the running copy write its history and waits until it has: it
+        writes on a thread of its own, and every write replaces the file."""
+        before = self._stamp()
+
+        def written() -> bool:
+            self.zelvar.send(MSG_SAVE_HISTORY)
+            return self._stamp() != before
+
+        wait_until(written, STORE_TIMEOUT, "the history to be written", interval=0.05)
+
     def wait_running(self) -> None:
         """Waits until the program has finished its start-up: only then does it
         act on commands and store copies, and it writes its history on "/bc"

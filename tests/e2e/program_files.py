@@ -8,6 +8,7 @@ import hashlib
 import json
 import os
 import shutil
+import struct
 import subprocess
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
@@ -91,10 +92,51 @@ def write_plain_history(program_dir: Path, items: list[tuple[str, str]]) -> Path
     return path
 
 
+JOURNAL_SUFFIXES = (".jnl.1", ".jnl.2")
+
+
 def history_files(program_dir: Path) -> set[str]:
-    """Names of the files in the history folder."""
+    """Names of the files in the history folder, without the journals of its
+    changes that the program keeps beside the item file (journal_files)."""
     folder = program_dir / HISTORY_BASE.parent
-    return {p.name for p in folder.iterdir()} if folder.is_dir() else set()
+    if not folder.is_dir():
+        return set()
+    return {p.name for p in folder.iterdir() if not p.name.endswith(JOURNAL_SUFFIXES)}
+
+
+def journal_files(program_dir: Path) -> list[Path]:
+    folder = program_dir / HISTORY_BASE.parent
+    return sorted(folder / (HISTORY_BASE.name + suffix) for suffix in JOURNAL_SUFFIXES
+                  if (folder / (HISTORY_BASE.name + suffix)).is_file())
+
+
+def journalled_steps(program_dir: Path) -> int:
+    """The sequence number of the last whole record in the history's
+    journals (0 when there is none). Each step the running program stores (a
+    clip, a deletion, a clear) is one record, so the number goes up by one for
+    each. Only the frames are read, so it works on sealed journals too:
+    header of 84 bytes ("ZLVJ", u16 version, u8 mode, ..., u64 first sequence
+    number at offset 36), then records of u32 length, the same inverted, the
+    body, and for plain journals a u32 check."""
+    best = 0
+    for path in journal_files(program_dir):
+        try:
+            data = path.read_bytes()
+        except OSError:
+            continue  # replaced in this moment by a full write
+        if len(data) < 84 or data[:4] != b"ZLVJ":
+            continue
+        check = 4 if data[6] == 0 else 0
+        first = struct.unpack_from("<Q", data, 36)[0]
+        pos, count = 84, 0
+        while pos + 8 <= len(data):
+            length, inverted = struct.unpack_from("<II", data, pos)
+            if length ^ 0xFFFFFFFF != inverted or pos + 8 + length + check > len(data):
+                break
+            pos += 8 + length + check
+            count += 1
+        best = max(best, first + count - 1)
+    return best
 
 
 def _rc4(key: bytes, data: bytes) -> bytes:

@@ -10,7 +10,7 @@ import pytest
 
 from actions import HistoryFile, copy_from_windows, copy_from_x, enter_password, second_start
 from harness import EXIT_TIMEOUT, MAIN_WINDOW_CLASS, START_TIMEOUT, Zelvar, wait_until, windows_path
-from program_files import (CHECK_KEYS, HISTORY_BASE, IMMEDIATE, MSG_SAVE_HISTORY, history_files, install_program,
+from program_files import (CHECK_KEYS, HISTORY_BASE, IMMEDIATE, history_files, install_program,
                            read_history, read_plain_history, write_password_check_file, write_plain_history,
                            write_settings)
 
@@ -85,11 +85,10 @@ def test_history_commands_clear_and_age_the_history_and_bad_arguments_change_not
 
     for minutes in ("abc", "0", "-1", "1.5"):
         assert second_start(zelvar, "/od", minutes) == 0
-        zelvar.send(MSG_SAVE_HISTORY)
+        history.write_now()
         assert read_plain_history(program_dir) == everything, minutes
     assert second_start(zelvar, "/od", "1") == 0
-    zelvar.send(MSG_SAVE_HISTORY)
-    assert read_plain_history(program_dir) == ["今のコピー"]
+    history.wait_for(lambda: read_plain_history(program_dir), ["今のコピー"], "the deletion of the old items")
 
     assert second_start(zelvar, "/ac") == 0
     assert second_start(zelvar, "/xt") == 0

@@ -17,9 +17,13 @@
 #include "base/text.h"
 #include "data/clip_test_support.h"
 #include "data/clipboard_history_service.h"
+#include "data/item_journal.h"
+#include "data/journal_test_support.h"
 #include "hotkeys/key_sender.h"
+#include "platform/sim/rewriting_append_files.h"
 #include "platform/sim/sim_library_loader.h"
 #include "platform/sim/sim_platform.h"
+#include "platform/sim/sim_worker.h"
 #include "settings/setting_service.h"
 #include "ui/password_input.h"
 
@@ -48,20 +52,20 @@ class RecordingView : public IMainWindowView {
   explicit RecordingView(platform::sim::SimMessagePump& pump) : pump_(pump) {}
 
   platform::WindowHandle Handle() override { return kMainWindow; }
-  void BringToFrontTopmost() override { calls.push_back("front+topmost"); }
-  void PrepareWindow() override { calls.push_back("prepare"); }
-  void SetNonTopmost() override { calls.push_back("not topmost"); }
-  void HideWindow() override { calls.push_back("hide"); }
+  void BringToFrontTopmost() override { calls.emplace_back("front+topmost"); }
+  void PrepareWindow() override { calls.emplace_back("prepare"); }
+  void SetNonTopmost() override { calls.emplace_back("not topmost"); }
+  void HideWindow() override { calls.emplace_back("hide"); }
   void StartAutoSaveTimer(std::uint32_t intervalMs) override {
-    calls.push_back("timer " + std::to_string(intervalMs));
+    calls.emplace_back("timer " + std::to_string(intervalMs));
     timerMs = intervalMs;
   }
   void StopAutoSaveTimer() override {
-    calls.push_back("timer stop");
+    calls.emplace_back("timer stop");
     timerMs = 0;
   }
   void RequestClose() override {
-    calls.push_back("close requested");
+    calls.emplace_back("close requested");
     pump_.Post([this] {
       if (controller == nullptr || destroyed) return;
       controller->OnCloseQuery();
@@ -69,7 +73,7 @@ class RecordingView : public IMainWindowView {
       controller->OnDestroy();
     });
   }
-  void Terminate() override { calls.push_back("terminate"); }
+  void Terminate() override { calls.emplace_back("terminate"); }
 
   MainWindowController* controller = nullptr;
   std::vector<std::string> calls;
@@ -126,6 +130,18 @@ class RecordingKeySender final : public IKeySender {
   std::vector<std::string> events;
 };
 
+// What the history's journal needs, on the simulated platform: the real
+// cipher (with quick keys), a worker whose jobs run when the test says, and
+// appends through the simulated disk.
+struct SimJournalSeams {
+  explicit SimJournalSeams(platform::sim::SimPlatform& platform)
+      : worker(platform.messages), appendFiles(platform.files) {}
+  QuickKeys cipher;
+  platform::sim::SimWorker worker;
+  platform::sim::RewritingAppendFiles appendFiles;
+  JournalSeams seams{cipher, worker, appendFiles};
+};
+
 class SimApp {
  public:
   SimApp() {
@@ -151,7 +167,8 @@ class SimApp {
   // Creates the services (as the process entry does) and the controller.
   void Create() {
     services = std::make_unique<Services>(
-        ServiceEnvironment{platform, libraries, listeners, platform.shell.programFilePath, &hotKeys, &keys},
+        ServiceEnvironment{platform, libraries, listeners, platform.shell.programFilePath, &hotKeys, &keys,
+                           journal ? &journal->seams : nullptr},
         [this](std::u16string_view step) {
           steps.push_back(Utf16ToUtf8(step));
           if (onStep) onStep(steps.back());
@@ -167,6 +184,18 @@ class SimApp {
   bool Start() {
     if (!services) Create();
     return controller->Start();
+  }
+
+  // The history keeps a journal from the next Create on.
+  void KeepJournal() { journal = std::make_unique<SimJournalSeams>(platform); }
+
+  // The program has ended (its window is gone); the next Start is a new run
+  // on the same disk.
+  void ForgetRun() {
+    controller.reset();
+    services.reset();
+    view.destroyed = false;
+    steps.clear();
   }
 
   // Lets time pass while the message loop runs.
@@ -191,6 +220,7 @@ class SimApp {
 
   std::vector<std::u16string> History() const {
     std::vector<std::u16string> texts;
+    texts.reserve(static_cast<std::size_t>(HistoryStore().Count()));
     for (int i = 0; i < HistoryStore().Count(); ++i) texts.push_back(HistoryStore().GetItem(i)->fullData());
     return texts;
   }
@@ -208,6 +238,7 @@ class SimApp {
   std::vector<std::string> steps;
   // Runs at each step, while it happens.
   std::function<void(const std::string&)> onStep;
+  std::unique_ptr<SimJournalSeams> journal;  // none: the history keeps no journal
   std::unique_ptr<Services> services;
   std::unique_ptr<MainWindowController> controller;
 };

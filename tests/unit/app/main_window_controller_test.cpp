@@ -345,6 +345,50 @@ TEST(MainWindowStartAndEnd, ShutDownWritesTheHistoryAsTheSettingsSay) {
   }
 }
 
+TEST(MainWindowStartAndEnd, ShutDownDuringABackgroundWriteWaitsForItThenWritesWhatIsNewer) {
+  SimApp app;
+  app.KeepJournal();
+  app.WriteSettings([](TSettingService& s) { s.ClipBoardHistSaveInterval->IntValue = 1; });
+  ASSERT_TRUE(app.Start());
+  app.Copy(u"A");
+  app.Copy(u"B");
+  app.controller->OnAutoSaveTimer();  // the list as it is now goes to the worker
+  ASSERT_EQ(app.journal->worker.Queued(), 1u);
+  app.Copy(u"C");                // newer than that write
+  app.HistoryStore().Delete(2);  // "A" goes, also newer
+  app.services->commands.Run(Command::Exit);
+  app.Pass(10);
+  ASSERT_EQ(CountOf(app.steps, "release TClipBoardHistoryService"), 1);
+  // Nothing of the earlier write is left to land on top of the last one.
+  EXPECT_EQ(app.journal->worker.Queued(), 0u);
+  EXPECT_EQ(app.journal->worker.Finished(), 0u);
+
+  app.ForgetRun();
+  ASSERT_TRUE(app.Start());
+  EXPECT_EQ(app.History(), (std::vector<std::u16string>{u"C", u"B"}));
+}
+
+TEST(MainWindowStartAndEnd, ARunThatNeverWritesItsHistoryKeepsNoJournal) {
+  struct Case {
+    bool saveHist;
+    int interval;
+    bool journal;
+  };
+  for (const Case c : {Case{true, 0, true}, Case{false, 5, true}, Case{false, 0, false}}) {
+    SCOPED_TRACE(std::to_string(c.saveHist) + " " + std::to_string(c.interval));
+    SimApp app;
+    app.KeepJournal();
+    app.WriteSettings([&](TSettingService& s) {
+      s.ClipBoardSaveHist->BooleanValue = c.saveHist;
+      s.ClipBoardHistSaveInterval->IntValue = c.interval;
+    });
+    ASSERT_TRUE(app.Start());
+    app.Copy(u"a password");
+    const auto journals = app.platform.files.List(app.platform.files.ExpandPath(u".\\ch"), u"*.jnl*");
+    EXPECT_EQ(journals && !journals->empty(), c.journal);
+  }
+}
+
 TEST(MainWindowStartAndEnd, SessionEndQueryOnlyWritesSoACancelledEndLeavesTheProgramWorking) {
   SimApp app;
   ASSERT_TRUE(app.Start());
@@ -527,6 +571,37 @@ TEST(MainWindowRestart, RestartStartsTheNewCopyByFullPathAndLeavesTheMarkerToThe
 
 // The close a restart or an exit asks for is posted; a second start's command
 // that arrives before it (sent messages come first) must find it under way.
+// The new copy reads the history once the marker is gone: by then a write
+// the old copy had on its worker has landed, and what the old copy does not
+// keep is not in the files.
+TEST(MainWindowRestart, TheNewCopyFindsTheHistoryAsTheOldCopyLeftIt) {
+  SimApp app;
+  app.KeepJournal();
+  app.WriteSettings([](TSettingService& s) {
+    s.ClipBoardSaveHist->BooleanValue = false;
+    s.ClipBoardHistSaveInterval->IntValue = 1;
+  });
+  ASSERT_TRUE(app.Start());
+  WireRunningCopy(app);
+  app.Copy(u"A");
+  app.Copy(u"B");
+  app.controller->OnAutoSaveTimer();  // "B", "A" go to the worker
+  ASSERT_EQ(app.journal->worker.Queued(), 1u);
+  app.Copy(u"C");  // after the last save, and not saved at the end
+  std::optional<std::size_t> queuedWhenMarkerGone;
+  app.onStep = [&](const std::string& step) {
+    if (step == "release TClipBoardHistoryService") queuedWhenMarkerGone = app.journal->worker.Queued();
+  };
+  SecondStart(app, {u"/rs"});
+  ASSERT_EQ(app.channel.started.size(), 1u);
+  ASSERT_FALSE(app.platform.files.FileExists(u"zelvar.tmp"));
+  EXPECT_EQ(queuedWhenMarkerGone, std::optional<std::size_t>(0));
+
+  app.ForgetRun();
+  ASSERT_TRUE(app.Start());
+  EXPECT_EQ(app.History(), (std::vector<std::u16string>{u"B", u"A"}));
+}
+
 TEST(MainWindowRestart, OnceARestartOrAnExitIsUnderWayFurtherCommandsAreIgnored) {
   struct Case {
     std::vector<std::u16string> first, second;
@@ -842,7 +917,7 @@ class FakeModule final : public IFeatureModule {
   Registrations keep_;
 };
 
-void AddFake(SimApp& app, ServicePlace place, std::u16string name, std::optional<Command> command = {}) {
+void AddFake(SimApp& app, ServicePlace place, const std::u16string& name, std::optional<Command> command = {}) {
   app.catalogue.Set(
       place, [name, command](ModuleContext& context) { return std::make_unique<FakeModule>(context, name, command); });
 }
