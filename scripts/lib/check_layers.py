@@ -42,8 +42,10 @@ IMPLEMENTATIONS = {
     "platform/posix": {"up_to": RANK["common"], "also": {"platform/sim"}},
     # The real platform implements interfaces of the core, never the wiring.
     "platform/win32": {"up_to": CORE_TOP, "also": set()},
-    # The Win32 views sit over their models; the wiring hands them what they show.
-    "ui/win32": {"up_to": CORE_TOP, "also": {"platform/win32"}},
+    # The Win32 views sit over their models, whichever subsystem holds them
+    # (the snippet dialogs' models sit above the main screen's layer); the
+    # wiring hands them what they show. Nothing in the core includes a view.
+    "ui/win32": {"up_to": RANK["snippets"], "also": {"platform/win32"}},
 }
 # The entry points and tools see everything.
 FREE = {".", "tools"}

@@ -1,0 +1,19 @@
+#pragma once
+// The date tags a snippet, a queue macro item or a display template may hold:
+// "<$ZLV_HDATE>" date format "</ZLV_HDATE>", with optional offset tags inside
+// ("<$ZLV_INCDAY>" n "</ZLV_INCDAY>" and the same for seconds, minutes, hours,
+// months and years) that shift the time before it is formatted.
+
+#include <string>
+#include <string_view>
+
+#include "base/date_time.h"
+
+namespace zelvar {
+
+// Replaces every date tag of `text` by `date`, shifted by the tag's offsets and
+// formatted by its date format; text outside the tags is left as it is. Throws
+// ZelvarError with the message to show when an offset is not a number.
+std::u16string FormatTextDate(std::u16string_view text, const LocalTime& date);
+
+}  // namespace zelvar
