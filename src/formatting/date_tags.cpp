@@ -1,7 +1,9 @@
 #include "formatting/date_tags.h"
 
+#include <algorithm>
 #include <climits>
 #include <optional>
+#include <vector>
 
 #include "base/error.h"
 #include "common/messages.h"
@@ -97,10 +99,16 @@ std::u16string ExpandDateTag(std::u16string_view inner, const LocalTime& date) {
 
 }  // namespace
 
-// One pass from left to right: a tag's result is never searched again, so no
-// text (not even one whose format prints tags) can keep the expansion going.
+// The tags are found in one pass from left to right, and then every copy of
+// a found tag, in whatever letter case it was written, is replaced by that
+// tag's result in a second pass. A result is never searched again, so no text
+// (not even one whose format prints tags) can keep the expansion going.
 std::u16string FormatTextDate(std::u16string_view text, const LocalTime& date) {
-  std::u16string out;
+  struct Expanded {
+    std::u16string_view tag;
+    std::u16string result;
+  };
+  std::vector<Expanded> found;
   std::size_t pos = 0;
   while (pos < text.size()) {
     const std::size_t open = text.find(kDateOpen, pos);
@@ -108,11 +116,25 @@ std::u16string FormatTextDate(std::u16string_view text, const LocalTime& date) {
     const std::size_t innerStart = open + kDateOpen.size();
     const std::size_t close = text.find(kDateClose, innerStart);
     if (close == std::u16string_view::npos) break;
-    out.append(text.substr(pos, open - pos));
-    out += ExpandDateTag(text.substr(innerStart, close - innerStart), date);
     pos = close + kDateClose.size();
+    const std::u16string_view tag = text.substr(open, pos - open);
+    const bool seen = std::any_of(found.begin(), found.end(), [&](const Expanded& e) { return e.tag == tag; });
+    if (!seen) found.push_back({tag, ExpandDateTag(text.substr(innerStart, close - innerStart), date)});
   }
-  out.append(text.substr(pos));
+  if (found.empty()) return std::u16string(text);
+  std::u16string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto match = std::find_if(found.begin(), found.end(), [&](const Expanded& e) {
+      return text.size() - i >= e.tag.size() && EqualNoCase(text.substr(i, e.tag.size()), e.tag);
+    });
+    if (match != found.end()) {
+      out += match->result;
+      i += match->tag.size();
+    } else {
+      out.push_back(text[i++]);
+    }
+  }
   return out;
 }
 

@@ -46,8 +46,10 @@ TEST(DateTags, ExpandsTagsWithTheirOffsets) {
       // Tags that do not close, or close before they open, end the expansion there.
       {u"<$ZLV_HDATE>yyyy", kStamp, u"<$ZLV_HDATE>yyyy"},
       {u"</ZLV_HDATE>x<$ZLV_HDATE>yyyy</ZLV_HDATE> <$ZLV_HDATE>dd", kStamp, u"</ZLV_HDATE>x2025 <$ZLV_HDATE>dd"},
-      // Tag names are matched in their exact case.
+      // A tag is found in its exact case; its copies in another case, before or
+      // after it, take its result too.
       {u"<$zlv_hdate>yyyy</zlv_hdate>", kStamp, u"<$zlv_hdate>yyyy</zlv_hdate>"},
+      {u"<$zlv_hdate>dd</ZLV_HDATE> <$ZLV_HDATE>dd</ZLV_HDATE> <$Zlv_Hdate>DD</zlv_hdate>", kStamp, u"15 15 15"},
       // A format that prints a tag gives that text; it is not expanded again.
       {u"<$ZLV_HDATE>'<$ZLV_HDATE>yyyy</ZLV_HDATE'>'</ZLV_HDATE>", kStamp, u"<$ZLV_HDATE>yyyy</ZLV_HDATE>"},
       // The first and the last moment the calendar holds.
