@@ -26,6 +26,11 @@ inline constexpr std::u16string_view kHookLibraryFile = u"ZlvHook.dll";
 // 30), with kHookKeyReleased set for a release.
 inline constexpr std::uint32_t kHookKeyMessage = 0x040B;
 inline constexpr std::uint32_t kHookKeyReleased = 0x80000000u;
+// Set (in a bit the window key messages leave reserved) when the event is one
+// of the program's own synthesised keys (kOwnKeyInputMarker, key_sender.h):
+// the program's own paste must not count as the user's. Keys other programs
+// inject (remote control, accessibility tools) carry no such mark and count.
+inline constexpr std::uint32_t kHookKeyOwnInput = 0x02000000u;
 
 class HookLibrary {
  public:
