@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app_test_support.h"
+#include "base/date_time.h"
 #include "capture/capture_collaborators.h"
 #include "hotkeys/hook_library.h"
 #include "snippets/queue/fifo_lifo_service.h"
@@ -248,6 +249,17 @@ TEST_F(QueueApp, TheMacroLoadsFifoModeWithItsItems) {
     EXPECT_EQ(Queue().Count(), 0);
     EXPECT_EQ(Clipboard(), u"kept");
   }
+}
+
+TEST_F(QueueApp, MacroItemsHaveTheirDateTagsExpandedWithOneTimeForAll) {
+  Start();
+  const std::u16string today = FormatDateTime(u"yyyy/mm/dd", app.platform.clock.Now());
+  const std::u16string tomorrow = FormatDateTime(u"yyyy/mm/dd", FromSerial(ToSerial(app.platform.clock.Now()) + 1.0));
+  EXPECT_TRUE(app.services->registry.Get<IQueueMacro>().ToFifoLifo(
+      u"<$ZLV_TFIFO/><$ZLV_DT>on <$ZLV_HDATE>yyyy/mm/dd</ZLV_HDATE></ZLV_DT>"
+      u"<$ZLV_DT><$ZLV_HDATE><$ZLV_INCDAY>1</ZLV_INCDAY>yyyy/mm/dd</ZLV_HDATE></ZLV_DT>"));
+  EXPECT_EQ(Queue().Texts(), (Strings{u"on " + today, tomorrow}));
+  EXPECT_EQ(Clipboard(), u"on " + today);
 }
 
 TEST_F(QueueApp, TheMacroStopsAtTheQueuesLimit) {
