@@ -50,7 +50,7 @@ struct QueueApp : ::testing::Test {
   // The user pastes in another program: the text it gets is what the clipboard holds then.
   std::u16string CtrlV(std::uint32_t ctrl = kCtrl) {
     Key(ctrl, false);
-    const std::u16string pasted = Clipboard();
+    std::u16string pasted = Clipboard();
     Key(kV, false);
     Key(kV, true);
     Key(ctrl, true);
@@ -194,7 +194,8 @@ TEST_F(QueueApp, StartupModeSwitchesAModeOnAtTheEndOfTheStart) {
        {std::pair{1, FifoLifoMode::Off}, {2, FifoLifoMode::Fifo}, {3, FifoLifoMode::Lifo}}) {
     SCOPED_TRACE(startupMode);
     SimApp run;
-    run.WriteSettings([startupMode](TSettingService& s) { s.StartupMode->IntValue = startupMode; });
+    const int value = startupMode;
+    run.WriteSettings([value](TSettingService& s) { s.StartupMode->IntValue = value; });
     ASSERT_TRUE(run.Start());
     EXPECT_EQ(run.services->runState.FifoLifo(), mode);
     EXPECT_EQ(FakeHookExports::reportsTo != nullptr, mode != FifoLifoMode::Off);
