@@ -15,6 +15,8 @@
 #include "hotkeys/hook_library.h"
 #include "snippets/queue/fifo_lifo_service.h"
 #include "snippets/queue_macro.h"
+#include "ui/main_screen_presenter.h"
+#include "ui/main_screen_test_support.h"
 
 namespace zelvar {
 namespace {
@@ -26,7 +28,38 @@ using Strings = std::vector<std::u16string>;
 
 constexpr std::uint32_t kShift = 0x10, kCtrl = 0x11, kV = 0x56, kInsert = 0x2D, kLCtrl = 0xA2;
 
+// The main screen over the fake view, as the Win32 host makes it.
+class FakeScreenHost final : public IMainScreenHost {
+ public:
+  MainScreenPresenter& CreateMainScreen(Services& services) override {
+    screen = std::make_unique<MainScreenPresenter>(services.platform, services.registry.Get<TSettingService>(),
+                                                   services.registry.Get<TClipBoardHistoryService>(), services.runState,
+                                                   view, measurer);
+    view.presenter = screen.get();
+    return *screen;
+  }
+  void DestroyMainScreen() override {
+    view.presenter = nullptr;
+    screen.reset();
+  }
+  Strings Rows() const {
+    Strings rows;
+    for (const auto& row : screen->State().FLblList) {
+      if (row.visible) rows.push_back(row.caption);
+    }
+    return rows;
+  }
+  std::u16string Tab() const { return screen->State().FLblClipBoardTab.caption; }
+  std::u16string Info() const { return screen->State().FLblInfo.caption; }
+
+  testing::FakeView view;
+  testing::FakeMeasurer measurer;
+  std::unique_ptr<MainScreenPresenter> screen;
+};
+
 struct QueueApp : ::testing::Test {
+  // Made before the program, which takes its screen down at its end (when a test gives it one).
+  FakeScreenHost host;
   SimApp app;
 
   QueueApp() {
@@ -270,6 +303,37 @@ TEST_F(QueueApp, TheMacroStopsAtTheQueuesLimit) {
   EXPECT_TRUE(app.services->registry.Get<IQueueMacro>().ToFifoLifo(text));
   EXPECT_EQ(Queue().Count(), TFifoLifoService::kListSizeMax);
   EXPECT_EQ(Queue().Texts().back(), u"999");
+}
+
+TEST_F(QueueApp, TheClipboardTabShowsTheQueueWhileAModeIsOn) {
+  app.screenHost = &host;
+  Start([](TSettingService& s) { s.ClipBoardListDispCount->IntValue = 2; });
+  app.Copy(u"history");
+  Run(Command::ToggleAlwaysDisplay);  // pinned: the screen shows every change at once
+  ASSERT_TRUE(host.view.showing);
+
+  Run(Command::ToggleFifo);
+  EXPECT_TRUE(host.view.showing) << "a pinned screen stays, drawn anew";
+  EXPECT_EQ(host.Tab(), u"FIFO");
+  EXPECT_EQ(host.Rows(), Strings{});
+  for (const char16_t* text : {u"A", u"B", u"C"}) app.Copy(text);
+  EXPECT_EQ(host.Rows(), (Strings{u"  1:   A", u"  2:   B"}));
+  EXPECT_EQ(host.Info(), u"FIFO1(1～2件/3件中)");
+  CtrlV();
+  EXPECT_EQ(host.Rows(), (Strings{u"  1:   B", u"  2:   C"})) << "each paste is shown at once";
+
+  Run(Command::ToggleLifo);
+  EXPECT_EQ(host.Tab(), u"LIFO");
+  Run(Command::ToggleLifo);
+  EXPECT_EQ(host.Tab(), u"クリップボード");
+  EXPECT_EQ(host.Rows().front(), u"  1:   C") << "the history again, with the queue's copies in it";
+
+  // Not pinned: switching a mode takes the screen away.
+  Run(Command::ToggleAlwaysDisplay);
+  Run(Command::ShowHistory);
+  ASSERT_TRUE(host.view.showing);
+  Run(Command::ToggleFifo);
+  EXPECT_FALSE(host.view.showing);
 }
 
 }  // namespace
