@@ -200,6 +200,14 @@ TEST_F(QueueApp, ModesSwitchOnlyWhileNoDialogIsOpenAndSwitchingEmptiesTheQueue) 
     EXPECT_FALSE(Hooked());
   }
   EXPECT_TRUE(modes.EnableLifo(false));
+
+  // A copy while monitoring is stopped stores nothing and ends the mode.
+  app.Copy(u"queued");
+  Run(Command::ToggleStopMonitoring);
+  app.Copy(u"while stopped");
+  EXPECT_EQ(Mode(), FifoLifoMode::Off);
+  EXPECT_FALSE(Hooked());
+  EXPECT_EQ(Queue().Count(), 0);
 }
 
 TEST_F(QueueApp, CommandsSplitTheClipboardIntoOneItemPerLine) {
