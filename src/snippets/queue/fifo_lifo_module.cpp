@@ -25,6 +25,8 @@ namespace {
 constexpr std::u16string_view kMacroMarker = u"<$ZLV_TFIFO/>";
 constexpr std::u16string_view kMacroItemOpen = u"<$ZLV_DT>";
 constexpr std::u16string_view kMacroItemClose = u"</ZLV_DT>";
+constexpr int kClipboardAttempts = 11;
+constexpr std::uint32_t kClipboardRetryMs = 50;
 
 // The queue on the main screen's clipboard tab. A row of the queue is never
 // chosen: the queue pastes in its own order.
@@ -212,13 +214,25 @@ class FifoLifoModule final : public IFeatureModule,
   // is read before the mode switches, so a clipboard held by another program
   // leaves the mode as it was.
   void ExpandClipboard(bool fifo) {
-    auto& clipboard = platform_.Clipboard();
-    if (!clipboard.HasText()) return;
-    const std::optional<std::u16string> text = clipboard.GetText();
+    if (!platform_.Clipboard().HasText()) return;
+    const std::optional<std::u16string> text = ReadClipboardText();
     if (!text) return;
     if (!(fifo ? EnableFifo(false) : EnableLifo(false))) return;
     queue_.Expand(*text, fifo);
     if (auto* screen = Screen()) screen->RedrawOrHide(false);
+  }
+
+  // The clipboard's text, tried as often as every clipboard read of the
+  // program while another program holds it; what the last try met is thrown.
+  std::optional<std::u16string> ReadClipboardText() {
+    for (int attempt = 1;; ++attempt) {
+      try {
+        return platform_.Clipboard().GetText();
+      } catch (const platform::ClipboardBusyError&) {
+        if (attempt >= kClipboardAttempts) throw;
+        platform_.Clock().Sleep(kClipboardRetryMs);
+      }
+    }
   }
 
   // ---- IQueueClipboard: through the update pipeline, which ignores the change.

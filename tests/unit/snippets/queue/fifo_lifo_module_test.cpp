@@ -228,6 +228,18 @@ TEST_F(QueueApp, CommandsSplitTheClipboardIntoOneItemPerLine) {
   app.platform.clipboard.Clear();
   Run(Command::FifoFromClipboard);
   EXPECT_EQ(Mode(), FifoLifoMode::Lifo) << "no text on the clipboard: nothing changes";
+
+  // Held by another program for a while, the clipboard is read once it is free.
+  app.platform.clipboard.ExternalSetText(u"a\nb");
+  app.Pass(1000);
+  app.platform.clipboard.HoldBusy(10);
+  Run(Command::FifoFromClipboard);
+  EXPECT_EQ(Queue().Texts(), (Strings{u"a", u"b"}));
+  // Held for good: the user hears why, and the mode is as it was.
+  app.platform.clipboard.HoldBusy(11);
+  EXPECT_THROW(Run(Command::LifoFromClipboard), platform::ClipboardBusyError);
+  EXPECT_EQ(Mode(), FifoLifoMode::Fifo);
+  EXPECT_EQ(Queue().Texts(), (Strings{u"a", u"b"}));
 }
 
 TEST_F(QueueApp, StartupModeSwitchesAModeOnAtTheEndOfTheStart) {
