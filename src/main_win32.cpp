@@ -1,6 +1,7 @@
 // Zelvar.exe: the process entry on Windows. The order of the start and the
 // end is the portable RunZelvarProcess; this file supplies the Win32 pieces.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,8 +98,9 @@ class Win32MainScreenHost final : public zelvar::IMainScreenHost {
 
 class Win32ApplicationRun final : public zelvar::IApplicationRun {
  public:
-  Win32ApplicationRun(HINSTANCE instance, zelvar::platform::IInstanceChannel& channel, zelvar::IKeySender& keys)
-      : instance_(instance), channel_(channel), keys_(keys), application_(instance) {}
+  Win32ApplicationRun(HINSTANCE instance, zelvar::platform::IInstanceChannel& channel, zelvar::IKeySender& keys,
+                      zelvar::platform::win32::HookThread& hooks)
+      : instance_(instance), channel_(channel), keys_(keys), hooks_(hooks), application_(instance) {}
 
   zelvar::platform::WindowHandle ApplicationWindow() override { return FromHwnd(application_.Handle()); }
 
@@ -112,6 +114,8 @@ class Win32ApplicationRun final : public zelvar::IApplicationRun {
     zelvar::ui::win32::ProgramDialogs dialogs(services.registry, services.runState, application_.Handle());
     Win32MainScreenHost screenHost(instance_, window, application_.Handle(), keys_);
     zelvar::MainWindowController controller(services, window, channel_, passwordPrompt, &screenHost);
+    // The paste queue's hook runs on the hooks' thread, like the double-press hook.
+    controller.SetHookThread([this](const std::function<void()>& call) { hooks_.Run(call); });
     window.Attach(controller);
     // On failure the start-up has shown why and posted the end of the loop.
     controller.Start();
@@ -125,6 +129,7 @@ class Win32ApplicationRun final : public zelvar::IApplicationRun {
   HINSTANCE instance_;
   zelvar::platform::IInstanceChannel& channel_;
   zelvar::IKeySender& keys_;
+  zelvar::platform::win32::HookThread& hooks_;
   zelvar::ui::win32::ApplicationWindow application_;
 };
 
@@ -156,7 +161,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
     zelvar::platform::win32::Win32AppendFiles appendFiles;
     zelvar::platform::win32::WorkerThread worker;
     const zelvar::JournalSeams journalSeams{cipher, worker, appendFiles};
-    Win32ApplicationRun application(instance, channel, keys);
+    Win32ApplicationRun application(instance, channel, keys, hooks);
     const std::vector<std::u16string> arguments = CommandLineArguments();
     return zelvar::RunZelvarProcess(
         zelvar::ProcessEnvironment{

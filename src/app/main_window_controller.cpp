@@ -111,6 +111,7 @@ bool MainWindowController::RunStartupSteps() {
   services_.runState.SetProtectionChanged(false);
   // The keyboard-hook library, without which the program does not start.
   FHookDll = std::make_unique<HookLibrary>(services_.libraries, services_.programFolder);
+  keyReports_ = services_.registry.Provide<IKeyReports>(*this);
   services_.Note(u"load hook library");
   // The parts that start before anything asks for the password (the update check).
   if (!StartModules(Orders().startBeforePassword)) return false;
@@ -206,6 +207,31 @@ void MainWindowController::OnClipChanged() {
   if (auto* pipeline = services_.registry.Find<IClipChangeHandler>()) pipeline->OnClipChanged();
 }
 
+void MainWindowController::OnHookKey(std::uint32_t virtualKey, std::uint32_t flags) {
+  if (phase_ != Phase::Running) return;
+  const Handler handler(*this);
+  if (auto* queue = services_.registry.Find<IHookKeyHandler>()) queue->OnHookKey(virtualKey, flags);
+}
+
+void MainWindowController::OnHookThread(const std::function<void()>& call) {
+  if (hookThread_) {
+    hookThread_(call);
+  } else {
+    call();
+  }
+}
+
+bool MainWindowController::StartKeyReports() {
+  if (!FHookDll) return false;
+  bool set = false;
+  OnHookThread([&] { set = FHookDll->SetHook(view_.Handle()); });
+  return set;
+}
+
+void MainWindowController::StopKeyReports() {
+  if (FHookDll) OnHookThread([&] { FHookDll->ResetHook(); });
+}
+
 bool MainWindowController::OnCommandMessage(std::uint32_t message) {
   if (FindCommandByMessage(message) == nullptr) return false;
   if (phase_ != Phase::Running || closing_) return true;
@@ -289,9 +315,12 @@ void MainWindowController::WriteDataAtEnd(bool sessionQuery) {
 }
 
 void MainWindowController::FinishShutDown() {
-  // The keyboard-hook library.
+  // The keyboard-hook library: its hook is removed on the thread it runs on,
+  // then the library goes.
   Swallow([&] {
+    keyReports_.Undo();
     if (FHookDll) {
+      StopKeyReports();
       FHookDll.reset();
       services_.Note(u"unload hook library");
     }

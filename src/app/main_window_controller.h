@@ -27,19 +27,20 @@
 // is about to end.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 
 #include "app/services.h"
 #include "common/registration.h"
+#include "hotkeys/hook_library.h"
 #include "platform/platform.h"
 #include "ui/handler_depth.h"
 #include "ui/main_window_events.h"
 
 namespace zelvar {
 
-class HookLibrary;
 class IPasswordPrompt;
 class MainScreenPresenter;
 class MainScreenWiring;
@@ -55,9 +56,11 @@ class IMainScreenHost {
   virtual void DestroyMainScreen() = 0;
 };
 
-class MainWindowController final : public IHandlerDepth, public IMainWindowEvents {
+class MainWindowController final : public IHandlerDepth, public IMainWindowEvents, private IKeyReports {
  public:
   enum class Phase { Created, Starting, Running, Ending };
+  // Runs a call on the thread the keyboard hooks live on and returns when it is done.
+  using HookThreadCall = std::function<void(const std::function<void()>& call)>;
 
   // Without a screen host the program runs without its main screen.
   MainWindowController(Services& services, IMainWindowView& view, platform::IInstanceChannel& channel,
@@ -65,6 +68,10 @@ class MainWindowController final : public IHandlerDepth, public IMainWindowEvent
   ~MainWindowController() override;
   MainWindowController(const MainWindowController&) = delete;
   MainWindowController& operator=(const MainWindowController&) = delete;
+
+  // The hook library's hook is installed and removed through `call`, so that
+  // it runs on the hooks' own thread; without one, on the calling thread.
+  void SetHookThread(HookThreadCall call) { hookThread_ = std::move(call); }
 
   // The start-up steps. True when the program runs; otherwise the view was
   // told to terminate (after the error box "エラーにより起動できませんでした"
@@ -75,6 +82,8 @@ class MainWindowController final : public IHandlerDepth, public IMainWindowEvent
 
   // ---- Window messages ----
   void OnClipChanged() override;
+  // Passed on to the paste queue while the program runs.
+  void OnHookKey(std::uint32_t virtualKey, std::uint32_t flags) override;
   // True when the message is a command message.
   bool OnCommandMessage(std::uint32_t message) override;
   // True when the block was accepted as a command.
@@ -108,6 +117,11 @@ class MainWindowController final : public IHandlerDepth, public IMainWindowEvent
   // A hotkey's way into the main screen, while the program runs and has one.
   void OpenScreenByHotKey(void (MainScreenWiring::*open)());
   void RunFromHotKey(Command command);
+  // ---- IKeyReports: the hook library's reports to this window
+  bool StartKeyReports() override;
+  void StopKeyReports() override;
+  void OnHookThread(const std::function<void()>& call);
+
   void ZelvarFree();
   void WriteDataAtEnd(bool sessionQuery);
   void FinishShutDown();
@@ -127,6 +141,9 @@ class MainWindowController final : public IHandlerDepth, public IMainWindowEvent
   Phase phase_ = Phase::Created;
   bool FZelvarFreeFlg = false;
   std::unique_ptr<HookLibrary> FHookDll;
+  HookThreadCall hookThread_;
+  // IKeyReports in the registry while the library is loaded.
+  Registration keyReports_;
   int busy_ = 0;
   bool finishPending_ = false;
   // A restart or an exit has asked the window to close.

@@ -65,10 +65,15 @@ class IOpenDialogs {
   virtual bool IsShowingDialog() = 0;
 };
 
-// The main window, as far as the pipeline needs it.
+// The switches of the paste queue's modes.
 class IFifoLifoSwitch {
  public:
   virtual ~IFifoLifoSwitch() = default;
+  // Switches FIFO (LIFO) mode on with an empty queue (redrawing or hiding the
+  // main screen when mainScreenCtrl). False, and nothing changes, while a
+  // dialog or a confirmation of the program is open.
+  virtual bool EnableFifo(bool mainScreenCtrl) = 0;
+  virtual bool EnableLifo(bool mainScreenCtrl) = 0;
   // Switches FIFO and LIFO mode off (redrawing or hiding the main screen when
   // mainScreenCtrl); nothing when neither is on.
   virtual void StopFifoLifo(bool mainScreenCtrl) = 0;
@@ -111,6 +116,8 @@ class NoDialogOpen final : public IOpenDialogs {
 
 class NoFifoLifoMode final : public IFifoLifoSwitch {
  public:
+  bool EnableFifo(bool) override { return false; }
+  bool EnableLifo(bool) override { return false; }
   void StopFifoLifo(bool) override {}
 };
 

@@ -26,6 +26,30 @@ inline constexpr std::u16string_view kHookLibraryFile = u"ZlvHook.dll";
 // 30), with kHookKeyReleased set for a release.
 inline constexpr std::uint32_t kHookKeyMessage = 0x040B;
 inline constexpr std::uint32_t kHookKeyReleased = 0x80000000u;
+// Set (in a bit the window key messages leave reserved) when the event is one
+// of the program's own synthesised keys (kOwnKeyInputMarker, key_sender.h):
+// the program's own paste must not count as the user's. Keys other programs
+// inject (remote control, accessibility tools) carry no such mark and count.
+inline constexpr std::uint32_t kHookKeyOwnInput = 0x02000000u;
+
+// The library's reports as the paste queue switches them: the main window
+// provides this once the library is loaded, and the reports go to it.
+class IKeyReports {
+ public:
+  virtual ~IKeyReports() = default;
+  // Starts the reports of every key to the main window. False when the
+  // system refused the hook.
+  virtual bool StartKeyReports() = 0;
+  // Stops them; harmless when none run.
+  virtual void StopKeyReports() = 0;
+};
+
+// Where the main window passes each report (the paste queue provides it).
+class IHookKeyHandler {
+ public:
+  virtual ~IHookKeyHandler() = default;
+  virtual void OnHookKey(std::uint32_t virtualKey, std::uint32_t flags) = 0;
+};
 
 class HookLibrary {
  public:

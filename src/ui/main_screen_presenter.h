@@ -134,6 +134,8 @@ class MainScreenPresenter {
   void RenderMainScreen(TypeMainScreenTabType tab, bool placeAtPointer);
   void RefreshMainScreen() { RenderMainScreen(TypeMainScreenTabType::None, false); }
   void MainScreenShowTabClipBoard() { RenderMainScreen(TypeMainScreenTabType::ClipBoardTab, false); }
+  // The search box emptied and disabled, and no list searched any longer.
+  void LeaveSearch() { ClearSearchAll(true); }
   void ShowMainScreen(TypeMainScreenTabType tab, bool keepSnippetPage);
   void ShowMainScreenTab(bool isMainTab);
   void HideMainScreen();

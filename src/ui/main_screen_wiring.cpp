@@ -70,6 +70,20 @@ void MainScreenWiring::ShowNewClip() {
   }
 }
 
+void MainScreenWiring::LeaveSearch() { screen_.LeaveSearch(); }
+
+void MainScreenWiring::RedrawOrHide(bool hideOtherwise) {
+  if (screen_.IsAlwaysDisplay()) {
+    if (screen_.IsShowing()) screen_.RefreshMainScreen();
+  } else if (hideOtherwise) {
+    HideIfShowing();
+  }
+}
+
+void MainScreenWiring::ShowClipBoardTabIfShowing() {
+  if (screen_.IsShowing()) screen_.MainScreenShowTabClipBoard();
+}
+
 void MainScreenWiring::ShowSnippets(const CommandArguments& arguments) {
   if (arguments.second.empty()) {
     screen_.MutableState().FNextWinFlg = 0;

@@ -31,6 +31,9 @@ class MainScreenWiring final : public IMainScreenControl {
 
   void HideIfShowing() override;
   void ShowNewClip() override;
+  void LeaveSearch() override;
+  void RedrawOrHide(bool hideOtherwise) override;
+  void ShowClipBoardTabIfShowing() override;
 
  private:
   // "/vt": no argument opens the snippet tab; a group number makes that group

@@ -38,6 +38,8 @@ class IMainWindowEvents {
   // does the main screen see the window's messages.
   virtual bool IsRunning() const = 0;
   virtual void OnClipChanged() = 0;
+  // A report of the keyboard-hook library (its message 0x040B).
+  virtual void OnHookKey(std::uint32_t virtualKey, std::uint32_t flags) = 0;
   // True when the message is a command message.
   virtual bool OnCommandMessage(std::uint32_t message) = 0;
   // True when the block was accepted as a command.

@@ -6,6 +6,7 @@
 #include <span>
 #include <utility>
 
+#include "hotkeys/hook_library.h"
 #include "platform/win32/callback_guard.h"
 #include "platform/win32/system_error.h"
 #include "platform/win32/win32_platform.h"
@@ -129,6 +130,9 @@ LRESULT MainWindow::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LP
   switch (message) {
     case platform::kClipChangedMessage:
       controller->OnClipChanged();
+      return 0;
+    case kHookKeyMessage:
+      controller->OnHookKey(static_cast<std::uint32_t>(wParam), static_cast<std::uint32_t>(lParam));
       return 0;
     case WM_COPYDATA: {
       const auto* block = reinterpret_cast<const COPYDATASTRUCT*>(lParam);

@@ -62,6 +62,14 @@
 //                                      (and with it the clipboard) alive between programs
 //   env-info                           prints the code pages and, for each Japanese UI font
 //                                      name, whether it draws Japanese (the prefix's mapping)
+//   paste-queue <count> <timeout-ms>   hosts a window with a multi-line edit, brings it to the
+//                                      foreground and presses Ctrl+V there <count> times with
+//                                      SendInput, as a person's paste keystrokes arrive (through
+//                                      the desktop's input, seen by every keyboard hook). After
+//                                      each paste it waits until the edit's text has grown and,
+//                                      but for the last, until the clipboard holds something
+//                                      else than what was pasted; prints the edit's text after
+//                                      each paste, one JSON string a line
 //
 // Dialogs, driven as a person drives them. Each verb sends what that person's
 // action would make the dialog hear, and refuses what the person could not do:
@@ -677,6 +685,118 @@ int RunEditWindow(const std::wstring& title, const std::wstring& initial_text, c
   // A WM_QUIT from elsewhere (or the window destroyed without WM_CLOSE) still saves.
   host.Save();
   return static_cast<int>(msg.wParam);
+}
+
+// ---- The paste queue's verbs
+
+// The clipboard's text now; nullopt when it holds none or stays busy.
+std::optional<std::wstring> ClipboardText() {
+  const ClipboardOpen clipboard;
+  if (!clipboard.open()) {
+    return std::nullopt;
+  }
+  const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  const auto* text = data != nullptr ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
+  if (text == nullptr) {
+    return std::nullopt;
+  }
+  std::wstring result(text, wcsnlen(text, GlobalSize(data) / sizeof(wchar_t)));
+  GlobalUnlock(data);
+  return result;
+}
+
+// Processes this thread's messages until `reached` holds or the deadline passes.
+template <typename Condition>
+bool PumpUntil(ULONGLONG deadline, Condition reached) {
+  for (;;) {
+    MSG msg{};
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    if (reached()) {
+      return true;
+    }
+    if (GetTickCount64() >= deadline) {
+      return false;
+    }
+    Sleep(1);
+  }
+}
+
+// The paste target lives in this process, so the keys SendInput puts into the
+// desktop's input are handled here as soon as they arrive: the paste reads
+// the clipboard at once, as an application in front does on a machine whose
+// every core is not busy.
+int RunPasteQueue(int count, DWORD timeout, Output& out) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = &EditHost::Procedure;
+  wc.hInstance = instance;
+  wc.lpszClassName = kEditHostClass;
+  if (RegisterClassExW(&wc) == 0) {
+    Error(L"paste-queue: RegisterClassExW failed");
+    return 1;
+  }
+  EditHost host;
+  const HWND window = CreateWindowExW(0, kEditHostClass, L"paste-queue", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
+                                      480, 320, nullptr, nullptr, instance, &host);
+  if (window == nullptr) {
+    Error(L"paste-queue: CreateWindowExW failed");
+    return 1;
+  }
+  host.edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 480, 320, window, nullptr,
+                              instance, nullptr);
+  const auto edit_text = [&] { return WindowText(host.edit, 1000).value_or(L""); };
+  const auto done = [&](int code) {
+    DestroyWindow(window);
+    return code;
+  };
+  const ULONGLONG deadline = GetTickCount64() + timeout;
+  const bool in_front = PumpUntil(deadline, [&] {
+    SetForegroundWindow(window);
+    SetFocus(host.edit);
+    return GetForegroundWindow() == window && GetFocus() == host.edit;
+  });
+  if (!in_front) {
+    Error(L"paste-queue: the window did not come to the foreground");
+    return done(1);
+  }
+  // A Wine process's first clipboard access sets its clipboard up and takes
+  // long; done inside the first paste, the paste would read the clipboard
+  // only after the program had already put the next item there. An editor a
+  // person pastes into has long been running.
+  ClipboardText();
+  std::wstring before;
+  for (int i = 0; i < count; ++i) {
+    INPUT keys[4]{};
+    const WORD order[4][2] = {{VK_CONTROL, 0}, {'V', 0}, {'V', KEYEVENTF_KEYUP}, {VK_CONTROL, KEYEVENTF_KEYUP}};
+    for (int k = 0; k < 4; ++k) {
+      keys[k].type = INPUT_KEYBOARD;
+      keys[k].ki.wVk = order[k][0];
+      keys[k].ki.wScan = static_cast<WORD>(MapVirtualKeyW(order[k][0], MAPVK_VK_TO_VSC));
+      keys[k].ki.dwFlags = order[k][1];
+    }
+    if (SendInput(4, keys, sizeof(INPUT)) != 4) {
+      Error(L"paste-queue: SendInput refused the keys");
+      return done(1);
+    }
+    const ULONGLONG paste_deadline = GetTickCount64() + timeout;
+    if (!PumpUntil(paste_deadline, [&] { return edit_text() != before; })) {
+      Error(L"paste-queue: paste " + std::to_wstring(i + 1) + L" changed nothing");
+      return done(1);
+    }
+    const std::wstring now = edit_text();
+    const std::wstring pasted = now.substr(std::min(before.size(), now.size()));
+    before = now;
+    out.Line(JsonString(now));
+    if (i + 1 < count && !PumpUntil(paste_deadline, [&] { return ClipboardText().value_or(pasted) != pasted; })) {
+      Error(L"paste-queue: the clipboard kept what paste " + std::to_wstring(i + 1) + L" took");
+      return done(1);
+    }
+  }
+  return done(0);
 }
 
 LRESULT CALLBACK IdleProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -2043,6 +2163,15 @@ int Run(const std::vector<std::wstring>& args, const Options& options, Output& o
   if (command == L"env-info" && n == 1) {
     EnvInfo(out);
     return 0;
+  }
+  // ---- The paste queue's verbs
+  if (command == L"paste-queue" && n == 3) {
+    const auto count = ParseNumber(args[1]);
+    const auto timeout = ParseNumber(args[2]);
+    if (!count || !timeout || *count < 1 || *count > 100) {
+      return Usage(L"paste-queue: a count from 1 to 100 and a timeout");
+    }
+    return RunPasteQueue(static_cast<int>(*count), static_cast<DWORD>(*timeout), out);
   }
   return Usage(L"unknown command or wrong number of arguments: " + command);
 }

@@ -34,10 +34,20 @@ inline constexpr std::u16string_view kSettingsFile = u"C:\\Zelvar\\Zelvar.xml";
 inline constexpr std::u16string_view kHookFile = u"C:\\Zelvar\\ZlvHook.dll";
 inline constexpr platform::WindowHandle kMainWindow = 0x7100;
 
-// The keyboard-hook library's exports, played by the test.
+// The keyboard-hook library's exports, played by the test: whether its hook
+// is installed, and to which window it reports.
 struct FakeHookExports {
-  static int Set(void*) { return 1; }
-  static int Reset() { return 1; }
+  static inline void* reportsTo = nullptr;
+  static inline int sets = 0;
+  static int Set(void* window) {
+    reportsTo = window;
+    ++sets;
+    return 1;
+  }
+  static int Reset() {
+    reportsTo = nullptr;
+    return 1;
+  }
   static platform::sim::SimLibraryLoader::Exports Both() {
     return {{"SetHookFunc", reinterpret_cast<platform::LibraryProc>(&Set)},
             {"ResetHookFunc", reinterpret_cast<platform::LibraryProc>(&Reset)}};

@@ -28,10 +28,10 @@ using testing::SimApp;
 using Phase = MainWindowController::Phase;
 using Steps = std::vector<std::string>;
 
-const Steps kCreation = {"create TSettingService",          "create TMigemoService",
-                         "create THotKeyService",           "create TCryptionService",
-                         "create TWindowWatchService",      "create TExcludeTextService",
-                         "create TClipBoardHistoryService", "create TClipBoardUpdateService"};
+const Steps kCreation = {
+    "create TSettingService",          "create TMigemoService",      "create THotKeyService",
+    "create TCryptionService",         "create TWindowWatchService", "create TExcludeTextService",
+    "create TClipBoardHistoryService", "create TFifoLifoService",    "create TClipBoardUpdateService"};
 const Steps kStartup = {"read settings",
                         "load hook library",
                         "password checked",
@@ -39,6 +39,7 @@ const Steps kStartup = {"read settings",
                         "init TWindowWatchService",
                         "init TExcludeTextService",
                         "init TClipBoardHistoryService",
+                        "init TFifoLifoService",
                         "init TClipBoardUpdateService",
                         "init THotKeyService"};
 const Steps kRelease = {"unload hook library",
@@ -48,6 +49,7 @@ const Steps kRelease = {"unload hook library",
                         "release TCryptionService",
                         "release TWindowWatchService",
                         "release TClipBoardHistoryService",
+                        "release TFifoLifoService",
                         "release TClipBoardUpdateService",
                         "release TSettingService"};
 
@@ -936,37 +938,17 @@ TEST(MainWindowModules, APartTakesPartAtItsPlacesAndAnswersItsCommands) {
   AddFake(app, ServicePlace::Snippets, u"FakeSnippets", Command::SnippetBackup);            // "/bt"
   AddFake(app, ServicePlace::Version, u"FakeVersion");
   ASSERT_TRUE(app.Start());
-  EXPECT_EQ(app.steps, (Steps{"create TSettingService",
-                              "create TMigemoService",
-                              "create FakeTray",
-                              "create THotKeyService",
-                              "create TCryptionService",
-                              "create TWindowWatchService",
-                              "create FakeExclusions",
-                              "create FakeFormatting",
-                              "create TClipBoardHistoryService",
-                              "create FakeSnippets",
-                              "create TClipBoardUpdateService",
-                              "create FakeVersion",
-                              "wire FakeTray",
-                              "wire FakeExclusions",
-                              "wire FakeFormatting",
-                              "wire FakeSnippets",
-                              "wire FakeVersion",
-                              "read settings",
-                              "load hook library",
-                              "init FakeVersion",
-                              "password checked",
-                              "init TMigemoService",
-                              "init TWindowWatchService",
-                              "init FakeExclusions",
-                              "init FakeFormatting",
-                              "init TClipBoardHistoryService",
-                              "init FakeSnippets",
-                              "init TClipBoardUpdateService",
-                              "init FakeTray",
-                              "init THotKeyService",
-                              "create main screen"}));
+  EXPECT_EQ(app.steps, (Steps{"create TSettingService", "create TMigemoService",   "create FakeTray",
+                              "create THotKeyService",  "create TCryptionService", "create TWindowWatchService",
+                              "create FakeExclusions",  "create FakeFormatting",   "create TClipBoardHistoryService",
+                              "create FakeSnippets",    "create TFifoLifoService", "create TClipBoardUpdateService",
+                              "create FakeVersion",     "wire FakeTray",           "wire FakeExclusions",
+                              "wire FakeFormatting",    "wire FakeSnippets",       "wire FakeVersion",
+                              "read settings",          "load hook library",       "init FakeVersion",
+                              "password checked",       "init TMigemoService",     "init TWindowWatchService",
+                              "init FakeExclusions",    "init FakeFormatting",     "init TClipBoardHistoryService",
+                              "init FakeSnippets",      "init TFifoLifoService",   "init TClipBoardUpdateService",
+                              "init FakeTray",          "init THotKeyService",     "create main screen"}));
 
   const auto stepsFrom = [&app](std::size_t first) {
     return Steps(app.steps.begin() + static_cast<long>(first), app.steps.end());
@@ -1010,6 +992,7 @@ TEST(MainWindowModules, APartTakesPartAtItsPlacesAndAnswersItsCommands) {
                                       "release FakeFormatting",
                                       "release TClipBoardHistoryService",
                                       "release FakeSnippets",
+                                      "release TFifoLifoService",
                                       "release TClipBoardUpdateService",
                                       "release TSettingService",
                                       "release FakeVersion"}));

@@ -51,6 +51,8 @@ struct Recorder : IClipTray,
     return queueTakes;
   }
   bool IsShowingDialog() override { return dialogOpen; }
+  bool EnableFifo(bool) override { return false; }
+  bool EnableLifo(bool) override { return false; }
   void StopFifoLifo(bool mainScreenCtrl) override { log.push_back(mainScreenCtrl ? u"stopFifo screen" : u"stopFifo"); }
 
   std::vector<std::u16string> Events(std::u16string_view prefix) const {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "hotkeys/key_sender.h"
 #include "platform/win32/hook_thread.h"
 #include "platform/win32/library_loader.h"
 #include "platform/win32_test_support.h"
@@ -190,6 +191,27 @@ TEST(HookLibraryWin32, ReportsEveryPressAndReleaseToTheWindow) {
   ASSERT_TRUE(PumpUntil([&] { return sentinel.seen >= seenBefore + 2; }));
   PumpUntil([] { return true; });  // whatever the chain posted is dispatched now
   EXPECT_TRUE(window.reports.empty());
+}
+
+TEST(HookLibraryWin32, MarksTheProgramsOwnKeysAndNoOtherInjectedOnes) {
+  Win32LibraryLoader loader;
+  HookLibrary hook(loader, TestProgramFolder());
+  ReportWindow window;
+  ASSERT_TRUE(hook.SetHook(window.handle()));
+
+  // Ctrl+V as the program's own paste sends it, then as another program
+  // (a remote-control or accessibility tool, a test) injects it.
+  INPUT keys[] = {Key(VK_CONTROL, false), Key('V', false), Key('V', true), Key(VK_CONTROL, true),
+                  Key(VK_CONTROL, false), Key('V', false), Key('V', true), Key(VK_CONTROL, true)};
+  for (std::size_t i = 0; i < 4; ++i) keys[i].ki.dwExtraInfo = kOwnKeyInputMarker;
+  ASSERT_EQ(::SendInput(std::size(keys), keys, sizeof(INPUT)), std::size(keys));
+  ASSERT_TRUE(PumpUntil([&] { return window.reports.size() >= std::size(keys); })) << window.reports.size();
+  for (std::size_t i = 0; i < std::size(keys); ++i) {
+    SCOPED_TRACE(i);
+    const auto flags = static_cast<std::uint32_t>(window.reports[i].flags);
+    EXPECT_EQ((flags & kHookKeyOwnInput) != 0, i < 4);
+  }
+  hook.ResetHook();
 }
 
 TEST(HookLibraryWin32, OnTheHookThreadItsHookAnswersWhileTheUserInterfaceThreadIsBusy) {

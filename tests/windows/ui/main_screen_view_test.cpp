@@ -20,6 +20,7 @@ class RunningLifeCycle final : public IMainWindowEvents {
  public:
   bool IsRunning() const override { return true; }
   void OnClipChanged() override {}
+  void OnHookKey(std::uint32_t, std::uint32_t) override {}
   bool OnCommandMessage(std::uint32_t) override { return false; }
   bool OnCopyData(std::uintptr_t, std::span<const std::uint8_t>) override { return false; }
   void OnAutoSaveTimer() override {}
