@@ -325,7 +325,9 @@ TEST(SnippetFiles, DefaultGroupsThatCannotBeWrittenEndTheStartAnyway) {
 
 TEST(SnippetFiles, HotKeyFailuresAtLoadAreClearedReportedPerGroupAndWrittenBack) {
   Program program;
-  const std::u16string a = u"260101120000001", b = u"260101120000002", c = u"260101120000003";
+  const std::u16string a = u"260101120000001";
+  const std::u16string b = u"260101120000002";
+  const std::u16string c = u"260101120000003";
   program.PutList({{a, u"A"}, {b, u"B"}, {c, u"C"}});
   program.PutGroup(a, {{u"a1", u"", u"Ctrl+Alt+A"}, {u"a2", u"", u"Ctrl+Alt+B"}, {u"a3", u"", u"Ctrl+"}});
   program.PutGroup(b, {{u"b1", u"", u"Ctrl+Alt+C"}});
