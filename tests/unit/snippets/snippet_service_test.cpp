@@ -598,6 +598,29 @@ TEST(SnippetClipboard, ASnippetGoesToTheClipboardAsTheSettingsSay) {
   }
 }
 
+// The date tags are filled in with the time the snippet is used, not stored.
+TEST(SnippetClipboard, DateTagsTakeTheTimeOfUseAndABadOneIsShownNotPasted) {
+  Program program;
+  TSnippetService& store = program.Start();
+  RecordingHost host;
+  store.SetHotKeyHost(&host);
+  store.InsertSnippet(0, u"期限: <$ZLV_HDATE><$ZLV_INCDAY>1</ZLV_INCDAY>yyyy/mm/dd</ZLV_HDATE>", u"", u"");
+  ASSERT_TRUE(store.EnableHotkey(
+      *store.InsertSnippet(0, u"<$ZLV_HDATE><$ZLV_INCDAY>x</ZLV_INCDAY>dd</ZLV_HDATE>", u"", u"Ctrl+Alt+X")));
+  program.p.clock.SetNow({2026, 3, 31, 23, 0, 0, 0});
+  EXPECT_TRUE(store.ToClipBoard(0));
+  program.p.clock.SetNow({2026, 12, 31, 8, 0, 0, 0});
+  EXPECT_TRUE(store.ToClipBoard(0));
+  ASSERT_EQ(program.clipboard.calls.size(), 2u);
+  EXPECT_EQ(program.clipboard.calls[0].first, u"期限: 2026/04/01");
+  EXPECT_EQ(program.clipboard.calls[1].first, u"期限: 2027/01/01");
+
+  program.hotKeys.Fire(program.hotKeys.live.begin()->first);
+  EXPECT_EQ(program.clipboard.calls.size(), 2u);
+  EXPECT_EQ(program.Boxes().size(), 1u);
+  EXPECT_TRUE(host.calls.empty());
+}
+
 TEST(SnippetClipboard, APositionOutOfRangeIsAnErrorAndAQueueMacroNeverReachesTheClipboard) {
   Program program;
   TSnippetService& store = program.Start();
