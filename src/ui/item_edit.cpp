@@ -44,8 +44,7 @@ std::int64_t LineCount(std::u16string_view text) {
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
-constexpr std::u16string_view kFifoMacroExample =
-    u"<$ZLV_TFIFO/>\r\n<$ZLV_DT>AAA</ZLV_DT>\r\n<$ZLV_DT>BBB</ZLV_DT>";
+constexpr std::u16string_view kFifoMacroExample = u"<$ZLV_TFIFO/>\r\n<$ZLV_DT>AAA</ZLV_DT>\r\n<$ZLV_DT>BBB</ZLV_DT>";
 
 const std::array<ItemEditMacro, 9> kMacros = {{
     {msg::kMacroNow, u"<$ZLV_HDATE>yyyy年mm月dd日 hh時nn分ss秒</ZLV_HDATE>"},
