@@ -10,6 +10,7 @@
 #include "maintenance/migemo_module.h"
 #include "settings/cryption_module.h"
 #include "settings/setting_module.h"
+#include "snippets/snippet_module.h"
 
 namespace zelvar {
 
@@ -67,8 +68,8 @@ const ServiceOrders& Orders() {
 }
 
 // One line per part the program has. The places without one (the tray, the
-// tooltips, the formatting rules, the snippets, the FIFO/LIFO queue, the
-// backups and the update check) are parts still to come.
+// tooltips, the formatting rules, the FIFO/LIFO queue, the backups and the
+// update check) are parts still to come.
 ModuleCatalogue StandardModules() {
   ModuleCatalogue catalogue;
   catalogue.Set(Settings, CreateSettingModule);
@@ -78,6 +79,7 @@ ModuleCatalogue StandardModules() {
   catalogue.Set(WindowWatch, CreateWindowWatchModule);
   catalogue.Set(ExcludeText, CreateExcludeTextModule);
   catalogue.Set(ClipBoardHistory, CreateHistoryModule);
+  catalogue.Set(Snippets, CreateSnippetModule);
   catalogue.Set(ClipBoardUpdate, CreatePipelineModule);
   return catalogue;
 }

@@ -12,6 +12,11 @@ class IMainScreenControl {
   virtual void HideIfShowing() = 0;
   // A clip was stored: a screen kept on display over the clipboard tab shows it at once.
   virtual void ShowNewClip() = 0;
+  // A text was put on the clipboard for the user (a snippet's hotkey, "/vt"):
+  // it is pasted into the window the user works in when AutoPaste is on.
+  virtual void AutoPasteIfEnabled() = 0;
+  // Hides the screen when it is showing and not set to stay displayed.
+  virtual void HideUnlessAlwaysDisplay() = 0;
 };
 
 }  // namespace zelvar

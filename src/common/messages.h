@@ -72,6 +72,15 @@ inline constexpr std::u16string_view kNoneData = u"(なし)";
 inline constexpr std::u16string_view kItemHotKeysFailed =
     u"いくつかの定型文ホットキーの登録に失敗しました\r\n失敗したホットキーはクリアされました";
 
+// The snippet store.
+inline constexpr std::u16string_view kSnippetDefaultGroup1 = u"グループ1";
+inline constexpr std::u16string_view kSnippetDefaultGroup2 = u"グループ2";
+// Followed by one line per group skipped: its name and, in brackets, its id.
+inline constexpr std::u16string_view kSnippetGroupIdInvalid =
+    u"定型文グループの一覧に正しくないグループIDがあったため、次のグループを読み込みませんでした。\r\n"
+    u"（グループIDは15桁の数字です）\r\n";
+inline constexpr std::u16string_view kIndexOutOfRange = u"Index out of range";
+
 // Hotkeys: a refused registration, and the start-up fallbacks of the four
 // hotkeys of the program itself.
 inline constexpr std::u16string_view kHotKeyRegistrationFailed = u"ホットキーの登録に失敗しました";

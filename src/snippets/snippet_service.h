@@ -212,6 +212,10 @@ class TSnippetService : public TMainDataService {
   // Results while searching; else the snippets of the current page's group.
   int GetCountOrSearchCount() const;
 
+  // The group list's ".xml" and ".dat" names.
+  const std::u16string& FileName() const { return FFileName; }
+  const std::u16string& EncFileName() const { return FEncFileName; }
+
   // Whether `id` is a group id the store accepts: exactly 15 decimal digits.
   static bool IsValidGroupId(std::u16string_view id);
 
@@ -220,11 +224,15 @@ class TSnippetService : public TMainDataService {
   // there; nullptr without groups.
   TSnippetGroupDto* PageGroup() const;
   std::u16string NewGroupId() const;
-  bool IdTaken(std::u16string_view id) const;
-  // Reads the group list; false when it holds no group.
-  bool ReadGroupList(const std::u16string& path);
-  void PrepareDefaultGroups(const std::u16string& path);
-  void ReadCurrentData(const std::u16string& path);
+  // Position of the group with that id, -1 when none.
+  int IndexOfGroupId(std::u16string_view id) const;
+  int RowsPerPage() const;
+  // The group list and each group's file; the default groups for a list
+  // without any group, unless the list could not be read.
+  void ReadCurrentData();
+  // The older layout: one sub-folder per group.
+  void ReadOldData();
+  // The group's ".xml" and ".dat" files.
   void DeleteGroupFiles(std::u16string_view groupId);
   // Passes a hotkey's keystroke on to the application in front.
   void PassHotKeyOn(TMainDataDto& item);
@@ -233,7 +241,6 @@ class TSnippetService : public TMainDataService {
   std::u16string FFileName;
   std::u16string FEncFileName;
   IClipBoardTextWriter& clipboard_;
-  TCryptionService& cryption_;
   std::unique_ptr<ListFileStore> groupList_;
   IQueueMacro* queueMacro_ = nullptr;
   ISnippetHotKeyHost* hotKeyHost_ = nullptr;

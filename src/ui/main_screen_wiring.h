@@ -31,6 +31,8 @@ class MainScreenWiring final : public IMainScreenControl {
 
   void HideIfShowing() override;
   void ShowNewClip() override;
+  void AutoPasteIfEnabled() override;
+  void HideUnlessAlwaysDisplay() override;
 
  private:
   // "/vt": no argument opens the snippet tab; a group number makes that group

@@ -28,10 +28,10 @@ using testing::SimApp;
 using Phase = MainWindowController::Phase;
 using Steps = std::vector<std::string>;
 
-const Steps kCreation = {"create TSettingService",          "create TMigemoService",
-                         "create THotKeyService",           "create TCryptionService",
-                         "create TWindowWatchService",      "create TExcludeTextService",
-                         "create TClipBoardHistoryService", "create TClipBoardUpdateService"};
+const Steps kCreation = {
+    "create TSettingService",          "create TMigemoService",      "create THotKeyService",
+    "create TCryptionService",         "create TWindowWatchService", "create TExcludeTextService",
+    "create TClipBoardHistoryService", "create TSnippetService",     "create TClipBoardUpdateService"};
 const Steps kStartup = {"read settings",
                         "load hook library",
                         "password checked",
@@ -39,6 +39,7 @@ const Steps kStartup = {"read settings",
                         "init TWindowWatchService",
                         "init TExcludeTextService",
                         "init TClipBoardHistoryService",
+                        "init TSnippetService",
                         "init TClipBoardUpdateService",
                         "init THotKeyService"};
 const Steps kRelease = {"unload hook library",
@@ -48,6 +49,7 @@ const Steps kRelease = {"unload hook library",
                         "release TCryptionService",
                         "release TWindowWatchService",
                         "release TClipBoardHistoryService",
+                        "release TSnippetService",
                         "release TClipBoardUpdateService",
                         "release TSettingService"};
 
