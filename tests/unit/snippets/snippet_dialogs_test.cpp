@@ -296,8 +296,8 @@ TEST_F(SnippetDialogsTest, NewAndRenamedGroupsAreCheckedNamedAndWrittenAtOnce) {
   // A new group: an empty name, then a taken one, are refused; the dialog stays until a free one.
   dialogs.groupEdits.push_back({NameAndOk(u""), NameAndOk(u"グループ2"), NameAndOk(u"仕事")});
   list.NewClicked(view);
-  EXPECT_EQ(BoxTexts(), (Strings{std::u16string(msg::kSnippetGroupNameRequired),
-                                 std::u16string(msg::kSnippetGroupNameTaken)}));
+  EXPECT_EQ(BoxTexts(),
+            (Strings{std::u16string(msg::kSnippetGroupNameRequired), std::u16string(msg::kSnippetGroupNameTaken)}));
   EXPECT_EQ(view.Names(), (Strings{u"グループ1", u"グループ2", u"仕事"}));
   EXPECT_EQ(view.selected, 2);
   EXPECT_EQ(Stored().at(2).first, u"仕事");
@@ -312,10 +312,9 @@ TEST_F(SnippetDialogsTest, NewAndRenamedGroupsAreCheckedNamedAndWrittenAtOnce) {
     SCOPED_TRACE(Show(c.name));
     const std::size_t boxes = p.boxes.Shown().size();
     list.RowSelected(view, 2);
-    dialogs.groupEdits.push_back(c.accepted ? std::vector<GroupEditVisit>{NameAndOk(c.name)}
-                                            : std::vector<GroupEditVisit>{NameAndOk(c.name), [](auto& d, auto& v) {
-                                                                            d.CloseRequested(v);
-                                                                          }});
+    dialogs.groupEdits.push_back(
+        c.accepted ? std::vector<GroupEditVisit>{NameAndOk(c.name)}
+                   : std::vector<GroupEditVisit>{NameAndOk(c.name), [](auto& d, auto& v) { d.CloseRequested(v); }});
     const std::u16string before = service().GetItem(2)->groupName;
     list.UpdateClicked(view);
     EXPECT_EQ(dialogs.shownNames.back(), before);  // the dialog opened with the group's name
@@ -331,7 +330,7 @@ TEST_F(SnippetDialogsTest, GroupsMoveAndAreDeletedWithTheirFilesAndTheLastDeleti
   service().FlashDataAll();
   const std::u16string firstId = service().GetItem(0)->groupId;
   const std::u16string firstFile = u".\\ct\\" + firstId + u".xml";
-  ASSERT_TRUE(p.Files().Exists(firstFile));
+  ASSERT_TRUE(p.Files().FileExists(firstFile));
 
   TFrm_SnippetGroupList list(p, service(), dialogs);
   FakeGroupListView view;
@@ -354,7 +353,7 @@ TEST_F(SnippetDialogsTest, GroupsMoveAndAreDeletedWithTheirFilesAndTheLastDeleti
   EXPECT_EQ(BoxTexts(), (Strings{std::u16string(msg::kConfirmDelete), std::u16string(msg::kConfirmDelete)}));
   EXPECT_EQ(view.Names(), (Strings{u"グループ2", u"三番目"}));
   EXPECT_EQ(view.selected, 1);  // the same row number
-  EXPECT_FALSE(p.Files().Exists(firstFile));
+  EXPECT_FALSE(p.Files().FileExists(firstFile));
   EXPECT_EQ(Stored().size(), 2u);
 
   // Every group deleted: the grid keeps one empty row; closing brings back the two defaults, new ids.
@@ -442,7 +441,8 @@ TEST_F(SnippetDialogsTest, SnippetsMoveWithinTheGroupAndDeletionKeepsTheRowNumbe
     int row;
     std::vector<bool> enabled;  // New, Update, Delete, Up, Down, Move
   };
-  for (const Case& c : {Case{0, {true, true, true, false, true, true}}, Case{2, {true, true, true, true, false, true}}}) {
+  for (const Case& c :
+       {Case{0, {true, true, true, false, true, true}}, Case{2, {true, true, true, true, false, true}}}) {
     list.RowSelected(view, c.row);
     EXPECT_EQ(view.Enabled(), c.enabled);
   }
@@ -473,6 +473,7 @@ TEST_F(SnippetDialogsSmallGroupTest, NewIsPossibleOnlyWhileTheGroupHasRoom) {
   list.NewClicked(view);
   EXPECT_FALSE(view.Enabled()[0]);
   list.NewClicked(view);  // nothing opens
+  dialogs.edits.push_back({[](TFrm_Edit& dialog, FakeEditView& view) { dialog.CloseRequested(view); }});
   list.RowDoubleClicked(view);  // edits the snippet instead
   EXPECT_EQ(dialogs.shownEdits.size(), 2u);
   EXPECT_EQ(dialogs.shownEdits.back().text, u"ただ一つ");
@@ -486,9 +487,8 @@ TEST_F(SnippetDialogsSmallGroupTest, AMoveIntoAFullGroupIsRefusedAndTheDialogSta
   TFrm_SnippetList list(p, service(), dialogs, false);
   FakeSnippetListView view;
   list.Shown(view);
-  dialogs.moves.push_back({ChooseAndOk(1), [](TFrm_SnippetMove& dialog, FakeMoveView& view) {
-                             dialog.CloseRequested(view);
-                           }});
+  dialogs.moves.push_back(
+      {ChooseAndOk(1), [](TFrm_SnippetMove& dialog, FakeMoveView& view) { dialog.CloseRequested(view); }});
   list.MoveClicked(view);
   EXPECT_EQ(BoxTexts(), (Strings{std::u16string(msg::kSnippetMoveTooMany)}));
   EXPECT_EQ(view.group, 0);
@@ -524,8 +524,8 @@ TEST_F(SnippetDialogsTest, AMovedSnippetIsInTheTargetGroupsFileAndGoneFromTheSou
   EXPECT_EQ(view.selected, 2);
   EXPECT_EQ(view.rows.at(2), (Strings{u"移す", u"メモ", u"Ctrl+F8"}));
   // Both groups' files hold the move, and the hotkey still works for the moved snippet.
-  EXPECT_EQ(Stored(), (std::vector<std::pair<std::u16string, Strings>>{
-                          {u"グループ1", {u"残る"}}, {u"グループ2", {u"先客", u"残る", u"移す"}}}));
+  EXPECT_EQ(Stored(), (std::vector<std::pair<std::u16string, Strings>>{{u"グループ1", {u"残る"}},
+                                                                       {u"グループ2", {u"先客", u"残る", u"移す"}}}));
   ASSERT_EQ(hotKeys.live.size(), 1u);
   EXPECT_EQ(hotKeys.live.begin()->second.virtualKey, 0x77u);
 }
