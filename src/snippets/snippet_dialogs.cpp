@@ -25,6 +25,7 @@ std::u16string MaxLabel(int count) {
 
 std::vector<std::u16string> GroupNames(const TSnippetService& service) {
   std::vector<std::u16string> names;
+  names.reserve(static_cast<std::size_t>(service.Count()));
   for (int i = 0; i < service.Count(); ++i) names.push_back(service.GetItem(i)->groupName);
   return names;
 }

@@ -15,7 +15,7 @@ namespace {
 // The "%s" of a message, in order, by the given texts.
 std::u16string FillIn(std::u16string_view format, std::initializer_list<std::u16string_view> values) {
   std::u16string out;
-  auto value = values.begin();
+  const auto* value = values.begin();
   for (std::size_t i = 0; i < format.size(); ++i) {
     if (format[i] == u'%' && i + 1 < format.size() && format[i + 1] == u's' && value != values.end()) {
       out += *value++;

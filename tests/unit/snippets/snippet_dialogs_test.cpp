@@ -140,14 +140,14 @@ using GroupEditVisit = std::function<void(TFrm_SnippetGroupEdit&, FakeGroupEditV
 using EditVisit = std::function<void(TFrm_Edit&, FakeEditView&)>;
 using MoveVisit = std::function<void(TFrm_SnippetMove&, FakeMoveView&)>;
 
-GroupEditVisit NameAndOk(std::u16string name) {
+GroupEditVisit NameAndOk(const std::u16string& name) {
   return [name](TFrm_SnippetGroupEdit& dialog, FakeGroupEditView& view) {
     view.name = name;
     dialog.OkClicked(view);
   };
 }
 
-EditVisit TypeAndRegister(std::u16string text, std::u16string memo = u"", std::uint16_t hotKey = 0) {
+EditVisit TypeAndRegister(const std::u16string& text, const std::u16string& memo = u"", std::uint16_t hotKey = 0) {
   return [text, memo, hotKey](TFrm_Edit& dialog, FakeEditView& view) {
     view.text = text;
     view.memo = memo;
