@@ -42,6 +42,7 @@ L_TEXT_SIZE = resource_id("IDC_ITEM_EDIT_L_TEXT_SIZE")
 
 # The hotkey field's own value: virtual key, and its modifier flags in the high byte.
 HKM_GETHOTKEY = 0x0402
+VK_F8 = 0x77
 VK_F9 = 0x78
 HOTKEYF_SHIFT_CONTROL = (0x01 | 0x02) << 8
 
@@ -189,6 +190,13 @@ def test_a_group_and_two_snippets_made_in_the_dialogs_survive_a_restart(zelvar, 
     editor.type(E_MEMO, "挨拶")
     # Ctrl+Alt with a function key does not reach the session through the X server here.
     hotkey_field = focus_hotkey_field(wine, editor)
+    # Esc in the field clears it and leaves the editor open; then the hotkey is typed.
+    wine.press_keys("ctrl+shift+F8")
+    wait_until(lambda: zelvar.send(HKM_GETHOTKEY, hwnd=hotkey_field) == VK_F8 | HOTKEYF_SHIFT_CONTROL, START_TIMEOUT,
+               "Ctrl+Shift+F8 in the hotkey field")
+    wine.press_keys("Escape")
+    wait_until(lambda: zelvar.send(HKM_GETHOTKEY, hwnd=hotkey_field) == 0, START_TIMEOUT, "the hotkey field cleared")
+    assert editor.window.visible
     wine.press_keys("ctrl+shift+F9")
     wait_until(lambda: zelvar.send(HKM_GETHOTKEY, hwnd=hotkey_field) == VK_F9 | HOTKEYF_SHIFT_CONTROL, START_TIMEOUT,
                "Ctrl+Shift+F9 in the hotkey field")
