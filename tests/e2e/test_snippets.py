@@ -14,7 +14,7 @@ from pathlib import Path
 
 import pytest
 
-from actions import Dialog, HistoryFile, keyboard_focus, resource_id, second_start
+from actions import Dialog, HistoryFile, artifacts_dir, keyboard_focus, resource_id, second_start
 from harness import COMMAND_TIMEOUT, START_TIMEOUT, wait_until
 from program_files import data_tool, write_settings
 from test_main_screen import Screen
@@ -48,6 +48,7 @@ HOTKEYF_SHIFT_CONTROL = (0x01 | 0x02) << 8
 
 GREETING = "お世話になっております。\r\n田中です"
 SECOND = "second snippet & more"
+FIFO_EXAMPLE = "<$ZLV_TFIFO/>\r\n<$ZLV_DT>AAA</ZLV_DT>\r\n<$ZLV_DT>BBB</ZLV_DT>"
 
 
 def wait_edit_text(wine, hwnd: int, text: str) -> None:
@@ -154,7 +155,7 @@ def write_plain_snippets(program_dir: Path, groups: list[tuple[str, str, list[tu
 
 
 @pytest.mark.parametrize("encrypted", [False, True], ids=["plain", "encrypted"])
-def test_a_group_and_two_snippets_made_in_the_dialogs_survive_a_restart(zelvar, wine, program_dir, encrypted):
+def test_a_group_and_two_snippets_made_in_the_dialogs_survive_a_restart(zelvar, wine, xvfb, program_dir, encrypted):
     start(zelvar, program_dir, encrypted)
     suffix = ".dat" if encrypted else ".xml"
     wait_until(lambda: (program_dir / "ct" / f"grp{suffix}").is_file(), START_TIMEOUT, "the default groups' file")
@@ -200,15 +201,23 @@ def test_a_group_and_two_snippets_made_in_the_dialogs_survive_a_restart(zelvar, 
     wine.press_keys("ctrl+shift+F9")
     wait_until(lambda: zelvar.send(HKM_GETHOTKEY, hwnd=hotkey_field) == VK_F9 | HOTKEYF_SHIFT_CONTROL, START_TIMEOUT,
                "Ctrl+Shift+F9 in the hotkey field")
+    # Kept for a person to look at: the editor in snippet mode with its menu, memo and hotkey.
+    assert xvfb.screenshot(artifacts_dir() / "snippet_editor.png")
     editor.press("ok")
     editor.wait_closed()
     snippets.press(SNIPPET_B_NEW)
     editor = Dialog.wait(zelvar, EDIT_TITLE)
+    # The macro menu's last entry writes the queue example over the whole text.
+    editor.type(M_EDIT, "消える下書き")
+    wait_until(lambda: keyboard_focus(wine) not in (0, editor.hwnd), START_TIMEOUT, "the editor to have the keyboard")
+    wine.press_keys("alt+m", "9")
+    wait_until(lambda: editor.control(M_EDIT).text == FIFO_EXAMPLE, START_TIMEOUT, "the queue example from the menu")
     editor.type(M_EDIT, SECOND)
     editor.press("ok")
     editor.wait_closed()
     expected_rows = [["お世話になっております。\\n田中です", "挨拶", "Ctrl+Shift+F9"], [SECOND, "", ""]]
     assert grid_rows(snippets, SG_SNIPPET, 2) == expected_rows
+    assert xvfb.screenshot(artifacts_dir() / "snippet_list.png")
     snippets.press("ok")
     snippets.wait_closed()
 
