@@ -24,6 +24,12 @@ inline constexpr std::u16string_view kCopyFailed = u"ファイルコピーを完
 // Confirmations shared by many dialogs.
 inline constexpr std::u16string_view kConfirmDelete = u"削除してもよろしいですか？";
 
+// Date tags in snippets and queue items. The first follows the opening and the
+// closing offset tag whose content is not a whole number.
+inline constexpr std::u16string_view kDateTagOffsetNotNumber = u"タグの中には数値を入力してください";
+inline constexpr std::u16string_view kDateTagOutOfRange =
+    u"日付タグで計算した日時が扱える範囲（1年1月1日～9999年12月31日）を超えています";
+
 // Keyboard-hook library: the three reasons the start cannot go on.
 inline constexpr std::u16string_view kHookLibraryMissing = u"ZlvHook.dllが存在しません";
 inline constexpr std::u16string_view kHookLibraryVersion = u"ZlvHook.dllのバージョンを確認してください";

@@ -12,8 +12,10 @@
 namespace zelvar {
 
 // Replaces every date tag of `text` by `date`, shifted by the tag's offsets and
-// formatted by its date format; text outside the tags is left as it is. Throws
-// ZelvarError with the message to show when an offset is not a number.
+// formatted by its date format (FormatDateTime); text outside the tags, and an
+// opening tag with no closing one after it, are left as they are. Tag names are
+// matched in their exact case. Throws ZelvarError with the message to show when
+// an offset is not a whole number or shifts the date out of the years 1 to 9999.
 std::u16string FormatTextDate(std::u16string_view text, const LocalTime& date);
 
 }  // namespace zelvar

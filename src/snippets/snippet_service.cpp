@@ -120,7 +120,7 @@ void TSnippetService::ReadCurrentData() {
     // The id becomes part of a file path: anything but the digits of an id
     // could make that path point anywhere.
     if (!IsValidGroupId(id)) {
-      skipped += name + u" [" + id + u"]\r\n";
+      skipped.append(name).append(u" [").append(id).append(u"]\r\n");
       continue;
     }
     const int sharing = IndexOfGroupId(id);
