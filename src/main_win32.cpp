@@ -97,8 +97,15 @@ class Win32MainScreenHost final : public zelvar::IMainScreenHost {
 
 class Win32ApplicationRun final : public zelvar::IApplicationRun {
  public:
-  Win32ApplicationRun(HINSTANCE instance, zelvar::platform::IInstanceChannel& channel, zelvar::IKeySender& keys)
-      : instance_(instance), channel_(channel), keys_(keys), application_(instance) {}
+  Win32ApplicationRun(HINSTANCE instance, zelvar::platform::Platform& platform,
+                      zelvar::platform::IInstanceChannel& channel, zelvar::IKeySender& keys,
+                      zelvar::platform::win32::HookThread& hooks)
+      : instance_(instance),
+        platform_(platform),
+        channel_(channel),
+        keys_(keys),
+        hooks_(hooks),
+        application_(instance) {}
 
   zelvar::platform::WindowHandle ApplicationWindow() override { return FromHwnd(application_.Handle()); }
 
@@ -109,7 +116,8 @@ class Win32ApplicationRun final : public zelvar::IApplicationRun {
     // At start-up there is no window to own the password dialog.
     zelvar::ui::win32::Win32PasswordPrompt passwordPrompt;
     // Offered before the parts start, and kept until the program has ended.
-    zelvar::ui::win32::ProgramDialogs dialogs(services.registry, services.runState, application_.Handle());
+    zelvar::ui::win32::ProgramDialogs dialogs(services.registry, services.runState, application_.Handle(), platform_,
+                                              hooks_);
     Win32MainScreenHost screenHost(instance_, window, application_.Handle(), keys_);
     zelvar::MainWindowController controller(services, window, channel_, passwordPrompt, &screenHost);
     window.Attach(controller);
@@ -123,8 +131,10 @@ class Win32ApplicationRun final : public zelvar::IApplicationRun {
 
  private:
   HINSTANCE instance_;
+  zelvar::platform::Platform& platform_;
   zelvar::platform::IInstanceChannel& channel_;
   zelvar::IKeySender& keys_;
+  zelvar::platform::win32::HookThread& hooks_;
   zelvar::ui::win32::ApplicationWindow application_;
 };
 
@@ -156,7 +166,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
     zelvar::platform::win32::Win32AppendFiles appendFiles;
     zelvar::platform::win32::WorkerThread worker;
     const zelvar::JournalSeams journalSeams{cipher, worker, appendFiles};
-    Win32ApplicationRun application(instance, channel, keys);
+    Win32ApplicationRun application(instance, platform, channel, keys, hooks);
     const std::vector<std::u16string> arguments = CommandLineArguments();
     return zelvar::RunZelvarProcess(
         zelvar::ProcessEnvironment{

@@ -15,7 +15,7 @@ namespace {
 // The "%s" of a message, in order, by the given texts.
 std::u16string FillIn(std::u16string_view format, std::initializer_list<std::u16string_view> values) {
   std::u16string out;
-  auto value = values.begin();
+  const auto* value = values.begin();
   for (std::size_t i = 0; i < format.size(); ++i) {
     if (format[i] == u'%' && i + 1 < format.size() && format[i + 1] == u's' && value != values.end()) {
       out += *value++;
@@ -44,8 +44,7 @@ std::int64_t LineCount(std::u16string_view text) {
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
-constexpr std::u16string_view kFifoMacroExample =
-    u"<$ZLV_TFIFO/>\r\n<$ZLV_DT>AAA</ZLV_DT>\r\n<$ZLV_DT>BBB</ZLV_DT>";
+constexpr std::u16string_view kFifoMacroExample = u"<$ZLV_TFIFO/>\r\n<$ZLV_DT>AAA</ZLV_DT>\r\n<$ZLV_DT>BBB</ZLV_DT>";
 
 const std::array<ItemEditMacro, 9> kMacros = {{
     {msg::kMacroNow, u"<$ZLV_HDATE>yyyy年mm月dd日 hh時nn分ss秒</ZLV_HDATE>"},
