@@ -98,9 +98,15 @@ class Win32MainScreenHost final : public zelvar::IMainScreenHost {
 
 class Win32ApplicationRun final : public zelvar::IApplicationRun {
  public:
-  Win32ApplicationRun(HINSTANCE instance, zelvar::platform::IInstanceChannel& channel, zelvar::IKeySender& keys,
+  Win32ApplicationRun(HINSTANCE instance, zelvar::platform::Platform& platform,
+                      zelvar::platform::IInstanceChannel& channel, zelvar::IKeySender& keys,
                       zelvar::platform::win32::HookThread& hooks)
-      : instance_(instance), channel_(channel), keys_(keys), hooks_(hooks), application_(instance) {}
+      : instance_(instance),
+        platform_(platform),
+        channel_(channel),
+        keys_(keys),
+        hooks_(hooks),
+        application_(instance) {}
 
   zelvar::platform::WindowHandle ApplicationWindow() override { return FromHwnd(application_.Handle()); }
 
@@ -111,7 +117,8 @@ class Win32ApplicationRun final : public zelvar::IApplicationRun {
     // At start-up there is no window to own the password dialog.
     zelvar::ui::win32::Win32PasswordPrompt passwordPrompt;
     // Offered before the parts start, and kept until the program has ended.
-    zelvar::ui::win32::ProgramDialogs dialogs(services.registry, services.runState, application_.Handle());
+    zelvar::ui::win32::ProgramDialogs dialogs(services.registry, services.runState, application_.Handle(), platform_,
+                                              hooks_);
     Win32MainScreenHost screenHost(instance_, window, application_.Handle(), keys_);
     zelvar::MainWindowController controller(services, window, channel_, passwordPrompt, &screenHost);
     // The paste queue's hook runs on the hooks' thread, like the double-press hook.
@@ -127,6 +134,7 @@ class Win32ApplicationRun final : public zelvar::IApplicationRun {
 
  private:
   HINSTANCE instance_;
+  zelvar::platform::Platform& platform_;
   zelvar::platform::IInstanceChannel& channel_;
   zelvar::IKeySender& keys_;
   zelvar::platform::win32::HookThread& hooks_;
@@ -161,7 +169,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
     zelvar::platform::win32::Win32AppendFiles appendFiles;
     zelvar::platform::win32::WorkerThread worker;
     const zelvar::JournalSeams journalSeams{cipher, worker, appendFiles};
-    Win32ApplicationRun application(instance, channel, keys, hooks);
+    Win32ApplicationRun application(instance, platform, channel, keys, hooks);
     const std::vector<std::u16string> arguments = CommandLineArguments();
     return zelvar::RunZelvarProcess(
         zelvar::ProcessEnvironment{

@@ -11,6 +11,7 @@
 #include "settings/cryption_module.h"
 #include "settings/setting_module.h"
 #include "snippets/queue/fifo_lifo_module.h"
+#include "snippets/snippet_module.h"
 
 namespace zelvar {
 
@@ -68,8 +69,8 @@ const ServiceOrders& Orders() {
 }
 
 // One line per part the program has. The places without one (the tray, the
-// tooltips, the formatting rules, the snippets, the backups and the update
-// check) are parts still to come.
+// tooltips, the formatting rules, the backups and the update check) are
+// parts still to come.
 ModuleCatalogue StandardModules() {
   ModuleCatalogue catalogue;
   catalogue.Set(Settings, CreateSettingModule);
@@ -79,6 +80,7 @@ ModuleCatalogue StandardModules() {
   catalogue.Set(WindowWatch, CreateWindowWatchModule);
   catalogue.Set(ExcludeText, CreateExcludeTextModule);
   catalogue.Set(ClipBoardHistory, CreateHistoryModule);
+  catalogue.Set(Snippets, CreateSnippetModule);
   catalogue.Set(FifoLifo, CreateFifoLifoModule);
   catalogue.Set(ClipBoardUpdate, CreatePipelineModule);
   return catalogue;

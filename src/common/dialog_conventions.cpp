@@ -7,7 +7,7 @@ namespace zelvar {
 DialogKeyDecision DecideDialogKey(DialogKey key, const DialogKeyContext& context) {
   switch (key) {
     case DialogKey::Escape:
-      if (context.popupOpen) return {};
+      if (context.popupOpen || context.hotKeyField) return {};
       return {DialogKeyAction::CloseDialog, true};
     case DialogKey::CtrlA:
       if (!context.inEditBox) return {};

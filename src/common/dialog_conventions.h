@@ -4,10 +4,11 @@
 // clears the selection when all is selected) and Enter presses the dialog's OK
 // action when it has one. A handled key is swallowed so no beep sounds.
 //
-// Two places keep their own keys, as a person expects: a memo that takes
-// Enter as a line break, and a pop-up of a control that is open (a combo
-// box's drop-down list, a grid cell's in-place editor), whose Esc and Enter
-// close that pop-up, not the dialog.
+// Three places keep their own keys, as a person expects: a memo that takes
+// Enter as a line break, a pop-up of a control that is open (a combo box's
+// drop-down list, a grid cell's in-place editor), whose Esc and Enter close
+// that pop-up, not the dialog, and a hotkey entry control, whose Esc clears
+// the hotkey (the only way to say "no hotkey" there).
 
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ struct DialogKeyContext {
   bool hasOkAction = false;
   bool editTakesEnter = false;  // a multi-line edit box that makes Enter a line break
   bool popupOpen = false;       // a drop-down list or an in-place editor is open
+  bool hotKeyField = false;     // a hotkey entry control
 };
 
 struct DialogKeyDecision {

@@ -20,6 +20,11 @@ class IMainScreenControl {
   virtual void RedrawOrHide(bool hideOtherwise) = 0;
   // A showing screen switches to its clipboard tab.
   virtual void ShowClipBoardTabIfShowing() = 0;
+  // A text was put on the clipboard for the user (a snippet's hotkey, "/vt"):
+  // it is pasted into the window the user works in when AutoPaste is on.
+  virtual void AutoPasteIfEnabled() = 0;
+  // Hides the screen when it is showing and not set to stay displayed.
+  virtual void HideUnlessAlwaysDisplay() = 0;
 };
 
 }  // namespace zelvar

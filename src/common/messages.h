@@ -78,6 +78,15 @@ inline constexpr std::u16string_view kNoneData = u"(なし)";
 inline constexpr std::u16string_view kItemHotKeysFailed =
     u"いくつかの定型文ホットキーの登録に失敗しました\r\n失敗したホットキーはクリアされました";
 
+// The snippet store.
+inline constexpr std::u16string_view kSnippetDefaultGroup1 = u"グループ1";
+inline constexpr std::u16string_view kSnippetDefaultGroup2 = u"グループ2";
+// Followed by one line per group skipped: its name and, in brackets, its id.
+inline constexpr std::u16string_view kSnippetGroupIdInvalid =
+    u"定型文グループの一覧に正しくないグループIDがあったため、次のグループを読み込みませんでした。\r\n"
+    u"（グループIDは15桁の数字です）\r\n";
+inline constexpr std::u16string_view kIndexOutOfRange = u"Index out of range";
+
 // Hotkeys: a refused registration, and the start-up fallbacks of the four
 // hotkeys of the program itself.
 inline constexpr std::u16string_view kHotKeyRegistrationFailed = u"ホットキーの登録に失敗しました";
@@ -157,6 +166,37 @@ inline constexpr std::u16string_view kWindowListClassTitle = u"クラス名";
 inline constexpr std::u16string_view kWindowListTitleTitle = u"ウィンドウ名";
 inline constexpr std::u16string_view kWindowListExePathTitle = u"実行パス";
 inline constexpr std::u16string_view kSortedColumnMark = u"△";
+
+// Snippet dialogs: captions, column titles, labels, refusals.
+inline constexpr std::u16string_view kSnippetGroupListTitle = u"グループ名";
+inline constexpr std::u16string_view kSnippetMaxLabel = u"※最大%d個まで";
+inline constexpr std::u16string_view kSnippetGroupNameRequired = u"グループ名を入力してください";
+inline constexpr std::u16string_view kSnippetGroupNameTaken = u"すでにそのグループ名は登録されています";
+inline constexpr std::u16string_view kSnippetColumnText = u"定型文";
+inline constexpr std::u16string_view kSnippetColumnMemo = u"メモ";
+inline constexpr std::u16string_view kSnippetColumnHotKey = u"ホットキー";
+inline constexpr std::u16string_view kSnippetMoveTooMany = u"定型文の最大数を超えるため移動できません";
+inline constexpr std::u16string_view kSnippetAlreadyRegistered = u"既に登録済みの定型文です";
+
+// The item editor (TFrm_Edit): labels, refusals and the macro menu.
+inline constexpr std::u16string_view kItemEditMax = u"編集可能最大: %s KB";
+inline constexpr std::u16string_view kItemEditSizeBytes = u"%s bytes / %s lines";
+inline constexpr std::u16string_view kItemEditSizeChars = u"%s chars / %s lines";
+inline constexpr std::u16string_view kItemEditEmpty = u"空白は登録できません";
+// The store took nothing (its list went away or filled up meanwhile).
+inline constexpr std::u16string_view kItemEditNotStored = u"登録できませんでした";
+inline constexpr std::u16string_view kItemEditHotKeyNeedsModifier =
+    u"ホットキーには修飾キー(Ctrl, Shift, Alt)を指定してください";
+inline constexpr std::u16string_view kItemEditMacroMenu = u"マクロ(&M)";
+inline constexpr std::u16string_view kMacroNow = u"現在時刻 ○年○月○日 ○時○分○秒";
+inline constexpr std::u16string_view kMacroToday = u"現在時刻 ○年○月○日(○曜日)";
+inline constexpr std::u16string_view kMacroEra = u"現在時刻 令和○年○月○日";
+inline constexpr std::u16string_view kMacroAmPm = u"現在時刻 午前○時○分";
+inline constexpr std::u16string_view kMacroTomorrow = u"翌日 ○年○月○日(○曜日)";
+inline constexpr std::u16string_view kMacroYesterday = u"昨日 ○年○月○日(○曜日)";
+inline constexpr std::u16string_view kMacroWeekLater = u"一週間後 ○年○月○日(○曜日)";
+inline constexpr std::u16string_view kMacroWeekEarlier = u"一週間前 ○年○月○日(○曜日)";
+inline constexpr std::u16string_view kMacroFifo = u"FIFOモードのデータ追加";
 
 // Main screen: tab captions and page captions (menu form with its accelerator
 // key, and the info line's form).

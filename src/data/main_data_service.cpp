@@ -105,7 +105,9 @@ bool TMainDataService::EnableHotkey(TMainDataDto& dto) {
   const unsigned modifiers = GetModifierKey(dto.hotKeyString);
   if (modifiers == 0) return refuse();
   const unsigned vKey = HotKeyToVirtualKey(TextToHotKey(dto.hotKeyString));
-  if (vKey == kVkShift || vKey == kVkControl || vKey == kVkMenu) return refuse();
+  // No key (nothing after the modifiers, or no key by that name): the
+  // modifiers alone would make a hotkey that fires at every tap of one.
+  if (vKey == 0 || vKey == kVkShift || vKey == kVkControl || vKey == kVkMenu) return refuse();
   ++FHotKeyId;
   TMainDataDto* item = &dto;
   try {

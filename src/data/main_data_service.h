@@ -77,7 +77,7 @@ class TMainDataService {
   void UpdateDto(TMainDataDto& dto, std::u16string fullData, std::u16string extraInfo, std::u16string hotKeyString);
   // (Re-)registers the item's hotkey from its hotKeyString. True when the item
   // has a registered hotkey now or needs none; false when the text was refused
-  // (no modifier, a modifier as the key, or the system said no) and cleared.
+  // (no modifier, no key or a modifier as the key, or the system said no) and cleared.
   bool EnableHotkey(TMainDataDto& dto);
 
   virtual void OnItemHotKey(TMainDataDto& item) = 0;

@@ -59,19 +59,23 @@ void TWinHotKey::RegHotKey() {
 
 void TWinHotKey::DelHotKey() { registration_.reset(); }
 
+std::vector<KeyEvent> HotKeyKeystroke(IKeySender& keys, unsigned control, unsigned vKey) {
+  std::vector<KeyEvent> keystroke;
+  for (const auto& m : kModifierKeys)
+    if (control & m.mask) keystroke.push_back(Event(keys, m.vk, false));
+  if (vKey != 0) {
+    keystroke.push_back(Event(keys, static_cast<std::uint8_t>(vKey), false));
+    keystroke.push_back(Event(keys, static_cast<std::uint8_t>(vKey), true));
+  }
+  for (auto it = kModifierKeys.rbegin(); it != kModifierKeys.rend(); ++it)
+    if (control & it->mask) keystroke.push_back(Event(keys, it->vk, true));
+  return keystroke;
+}
+
 void TWinHotKey::KeyEvnt(IKeySender& keys) {
   const bool wasRegistered = IsRegistered();
   DelHotKey();
-  std::vector<KeyEvent> keystroke;
-  for (const auto& m : kModifierKeys)
-    if (FControl & m.mask) keystroke.push_back(Event(keys, m.vk, false));
-  if (FVKey != 0) {
-    keystroke.push_back(Event(keys, static_cast<std::uint8_t>(FVKey), false));
-    keystroke.push_back(Event(keys, static_cast<std::uint8_t>(FVKey), true));
-  }
-  for (auto it = kModifierKeys.rbegin(); it != kModifierKeys.rend(); ++it)
-    if (FControl & it->mask) keystroke.push_back(Event(keys, it->vk, true));
-  SendKeystroke(keys, keystroke);
+  SendKeystroke(keys, HotKeyKeystroke(keys, FControl, FVKey));
   if (wasRegistered) RegHotKey();
 }
 

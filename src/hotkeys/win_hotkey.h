@@ -11,11 +11,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "hotkeys/hotkey_registrar.h"
 #include "hotkeys/key_sender.h"
 
 namespace zelvar {
+
+// The keystroke of a hotkey as the user would type it: the modifiers down,
+// the key pressed and released (none when vKey is 0), the modifiers up.
+std::vector<KeyEvent> HotKeyKeystroke(IKeySender& keys, unsigned control, unsigned vKey);
 
 class TWinHotKey {
  public:

@@ -84,6 +84,15 @@ void MainScreenWiring::ShowClipBoardTabIfShowing() {
   if (screen_.IsShowing()) screen_.MainScreenShowTabClipBoard();
 }
 
+void MainScreenWiring::AutoPasteIfEnabled() {
+  // Without Alt held, the choice's paste is the plain one: exactly when AutoPaste is on.
+  screen_.Seams().paste->AutoPasteOnChoose(0);
+}
+
+void MainScreenWiring::HideUnlessAlwaysDisplay() {
+  if (screen_.IsShowing()) screen_.HideMainScreenUnlessAlwaysDisplay();
+}
+
 void MainScreenWiring::ShowSnippets(const CommandArguments& arguments) {
   if (arguments.second.empty()) {
     screen_.MutableState().FNextWinFlg = 0;

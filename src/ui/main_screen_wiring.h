@@ -34,6 +34,8 @@ class MainScreenWiring final : public IMainScreenControl {
   void LeaveSearch() override;
   void RedrawOrHide(bool hideOtherwise) override;
   void ShowClipBoardTabIfShowing() override;
+  void AutoPasteIfEnabled() override;
+  void HideUnlessAlwaysDisplay() override;
 
  private:
   // "/vt": no argument opens the snippet tab; a group number makes that group

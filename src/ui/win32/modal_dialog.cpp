@@ -157,6 +157,9 @@ class ModalDialog::KeyPreview {
       const Kind owner = KindOf(parent);
       context.popupOpen = owner != Kind::Dialog && owner != Kind::ComboBox;
     }
+    wchar_t focusClass[32] = {};
+    ::GetClassNameW(focus, focusClass, 32);
+    context.hotKeyField = ::lstrcmpiW(focusClass, HOTKEY_CLASSW) == 0;
     const HWND combo = KindOf(focus) == Kind::ComboBox ? focus : (KindOf(parent) == Kind::ComboBox ? parent : nullptr);
     if (combo != nullptr && ::SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0) context.popupOpen = true;
 

@@ -10,9 +10,12 @@
 #include "common/registration.h"
 #include "common/run_state.h"
 #include "common/service_registry.h"
+#include "platform/platform.h"
+#include "platform/win32/hook_thread.h"
 #include "platform/win32/windows_api.h"
 #include "ui/open_dialogs.h"
 #include "ui/win32/exclude_text_views.h"
+#include "ui/win32/snippet_views.h"
 #include "ui/win32/window_watch_views.h"
 
 namespace zelvar::ui::win32 {
@@ -20,8 +23,10 @@ namespace zelvar::ui::win32 {
 class ProgramDialogs {
  public:
   // `programWindow` (the program's hidden application window) owns the
-  // dialogs opened over no other window of the program.
-  ProgramDialogs(ServiceRegistry& registry, RunState& runState, HWND programWindow);
+  // dialogs opened over no other window of the program; `hooks` runs the
+  // Win-key hook of the dialogs' hotkey controls.
+  ProgramDialogs(ServiceRegistry& registry, RunState& runState, HWND programWindow, platform::Platform& platform,
+                 platform::win32::HookThread& hooks);
   ProgramDialogs(const ProgramDialogs&) = delete;
   ProgramDialogs& operator=(const ProgramDialogs&) = delete;
 
@@ -29,6 +34,7 @@ class ProgramDialogs {
   OpenDialogs open_;
   Win32ExcludeTextDialogs excludeText_;
   Win32WindowWatchDialogs windowWatch_;
+  Win32SnippetDialogs snippets_;
   Registrations keep_;
 };
 

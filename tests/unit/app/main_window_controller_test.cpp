@@ -31,7 +31,8 @@ using Steps = std::vector<std::string>;
 const Steps kCreation = {
     "create TSettingService",          "create TMigemoService",      "create THotKeyService",
     "create TCryptionService",         "create TWindowWatchService", "create TExcludeTextService",
-    "create TClipBoardHistoryService", "create TFifoLifoService",    "create TClipBoardUpdateService"};
+    "create TClipBoardHistoryService", "create TSnippetService",     "create TFifoLifoService",
+    "create TClipBoardUpdateService"};
 const Steps kStartup = {"read settings",
                         "load hook library",
                         "password checked",
@@ -39,6 +40,7 @@ const Steps kStartup = {"read settings",
                         "init TWindowWatchService",
                         "init TExcludeTextService",
                         "init TClipBoardHistoryService",
+                        "init TSnippetService",
                         "init TFifoLifoService",
                         "init TClipBoardUpdateService",
                         "init THotKeyService"};
@@ -49,6 +51,7 @@ const Steps kRelease = {"unload hook library",
                         "release TCryptionService",
                         "release TWindowWatchService",
                         "release TClipBoardHistoryService",
+                        "release TSnippetService",
                         "release TFifoLifoService",
                         "release TClipBoardUpdateService",
                         "release TSettingService"};

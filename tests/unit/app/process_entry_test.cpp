@@ -86,10 +86,10 @@ TEST_F(ProcessEntryTest, FirstStartRunsFromTheProgramFolderUnderTheMutexAndRelea
   EXPECT_EQ(steps, (std::vector<std::string>{
                        "create TSettingService", "create TMigemoService", "create TCryptionService",
                        "create TWindowWatchService", "create TExcludeTextService", "create TClipBoardHistoryService",
-                       "create TFifoLifoService", "create TClipBoardUpdateService", "release TMigemoService",
-                       "release TCryptionService", "release TWindowWatchService", "release TExcludeTextService",
-                       "release TClipBoardHistoryService", "release TFifoLifoService",
-                       "release TClipBoardUpdateService", "release TSettingService"}));
+                       "create TSnippetService", "create TFifoLifoService", "create TClipBoardUpdateService",
+                       "release TMigemoService", "release TCryptionService", "release TWindowWatchService",
+                       "release TExcludeTextService", "release TClipBoardHistoryService", "release TSnippetService",
+                       "release TFifoLifoService", "release TClipBoardUpdateService", "release TSettingService"}));
 }
 
 TEST_F(ProcessEntryTest, SecondStartWithoutACommandChangesNothingAndEnds) {

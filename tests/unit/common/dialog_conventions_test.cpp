@@ -15,7 +15,7 @@ TEST(DialogConventions, WhatEachKeyDoesWhereItIsPressed) {
     DialogKeyAction action;
     bool swallow;
   };
-  // inEditBox, allTextSelected, hasOkAction, editTakesEnter, popupOpen
+  // inEditBox, allTextSelected, hasOkAction, editTakesEnter, popupOpen, hotKeyField
   const DialogKeyContext edit{true, false, true, false, false};
   const DialogKeyContext editAllSelected{true, true, true, false, false};
   const DialogKeyContext editWithoutOk{true, false, false, false, false};
@@ -23,12 +23,16 @@ TEST(DialogConventions, WhatEachKeyDoesWhereItIsPressed) {
   const DialogKeyContext button{false, false, true, false, false};
   const DialogKeyContext dropDownOpen{false, false, true, false, true};
   const DialogKeyContext cellEditorOpen{true, false, true, false, true};
+  const DialogKeyContext hotKeyField{false, false, true, false, false, true};
   const Case cases[] = {
       {"Esc on a button", DialogKey::Escape, button, DialogKeyAction::CloseDialog, true},
       {"Esc in an edit", DialogKey::Escape, edit, DialogKeyAction::CloseDialog, true},
       {"Esc in a memo", DialogKey::Escape, memo, DialogKeyAction::CloseDialog, true},
       {"Esc with a drop-down open", DialogKey::Escape, dropDownOpen, DialogKeyAction::None, false},
       {"Esc in a cell editor", DialogKey::Escape, cellEditorOpen, DialogKeyAction::None, false},
+      // The hotkey field's own key: it clears the hotkey.
+      {"Esc in a hotkey field", DialogKey::Escape, hotKeyField, DialogKeyAction::None, false},
+      {"Enter in a hotkey field", DialogKey::Enter, hotKeyField, DialogKeyAction::None, false},
       {"Enter in an edit", DialogKey::Enter, edit, DialogKeyAction::PressOk, true},
       {"Enter in an edit, no OK", DialogKey::Enter, editWithoutOk, DialogKeyAction::None, false},
       {"Enter in a memo", DialogKey::Enter, memo, DialogKeyAction::None, false},

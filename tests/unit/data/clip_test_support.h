@@ -51,7 +51,10 @@ class FakeHotKeys : public IHotKeyRegistrar {
   void Fire(int id) {
     auto it = live.find(id);
     ASSERT_NE(it, live.end()) << "no hotkey " << id;
-    it->second.onHotKey();
+    // A copy, as the system's registrar keeps one: the handler may end its
+    // own registration (a hotkey passed on to the application in front).
+    const auto onHotKey = it->second.onHotKey;
+    onHotKey();
   }
 
   std::map<int, Entry> live;                      // registered now, by identifier

@@ -401,6 +401,9 @@ TEST_F(StoreTest, ItemHotKeysAreParsedRegisteredAndRefused) {
       {u"F5", false, 0, 0},                             // no modifier
       {u"Ctrl+Shift", false, 0, 0},                     // the key is itself a modifier
       {u"Shift+Alt", false, 0, 0},
+      // No key at all: registered, the bare modifier would fire at every tap of it.
+      {u"Ctrl+", false, 0, 0},
+      {u"Alt+NoSuchKey", false, 0, 0},
       {u"Ctrl+Alt+Q", false, 0, 0},  // held by another program
       {u"", true, 0, 0},             // no hotkey wanted
   };
