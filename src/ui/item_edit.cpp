@@ -148,6 +148,9 @@ void TFrm_Edit::Register(IItemEditView& view, bool toClipBoard) {
     view.FocusText();
     return;
   }
+  // Cut by the store's own measure, so what the dialog accepts the store
+  // takes; the checks below then see the text as it will be stored.
+  content.text = FitToLimit(platform_.CodePage(), std::move(content.text), target_.InputDataMax());
   if (const std::u16string_view refusal = target_.Refusal(content.text); !refusal.empty()) {
     ShowError(platform_, refusal, owner);
     return;
@@ -165,8 +168,6 @@ void TFrm_Edit::Register(IItemEditView& view, bool toClipBoard) {
     }
     content.memo = view.Memo().substr(0, kMemoMaxLength);
   }
-  // Cut by the store's own measure, so what the dialog accepts the store takes.
-  content.text = FitToLimit(platform_.CodePage(), std::move(content.text), target_.InputDataMax());
 
   ItemEditStored stored = ItemEditStored::NotStored;
   try {

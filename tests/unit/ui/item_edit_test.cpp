@@ -292,7 +292,13 @@ TEST_F(EditorTest, AnOverlongTextIsCutToWhatTheStoreTakes) {
   TFrm_Edit dialog(sim, target, false);
   dialog.Shown(view);
   EXPECT_EQ(view.limit, 1024u);
+  // The store's rules judge the text as it will be stored: cut, it is a text the store refuses.
+  target.refusedTexts[std::u16string(512, u'漢')] = true;
   view.text = std::u16string(600, u'漢');
+  dialog.RegistClicked(view);
+  EXPECT_TRUE(target.registered.empty());
+  EXPECT_EQ(Errors(), (std::vector<std::u16string>{u"その文は断ります"}));
+  target.refusedTexts.clear();
   dialog.RegistClicked(view);
   ASSERT_EQ(target.registered.size(), 1u);
   EXPECT_EQ(target.registered[0].text, std::u16string(512, u'漢'));
