@@ -122,6 +122,7 @@ class FakeEditView final : public IItemEditView {
   std::uint16_t HotKey() const override { return hotKey; }
   void SetHotKey(std::uint16_t value) override { hotKey = value; }
   void SetLabel(ItemEditLabel, std::u16string_view) override {}
+  void SetTextFont(const TFontValue&) override {}
   void FocusText() override {}
   void InsertAtCaret(std::u16string_view value) override { text += value; }
   void ReplaceAll(std::u16string_view value) override { text = value; }
@@ -374,7 +375,7 @@ TEST_F(SnippetDialogsTest, GroupsMoveAndAreDeletedWithTheirFilesAndTheLastDeleti
 // ---- The snippet list and the editor in snippet mode ------------------------------------
 
 TEST_F(SnippetDialogsTest, SnippetsAreMadeAndEditedThroughTheEditorByTheStoresRules) {
-  TFrm_SnippetList list(p, service(), dialogs, false);
+  TFrm_SnippetList list(p, service(), dialogs, {});
   FakeSnippetListView view;
   list.Shown(view);
   EXPECT_EQ(view.groups, (Strings{u"グループ1", u"グループ2"}));
@@ -434,7 +435,7 @@ TEST_F(SnippetDialogsTest, SnippetsAreMadeAndEditedThroughTheEditorByTheStoresRu
 
 TEST_F(SnippetDialogsTest, SnippetsMoveWithinTheGroupAndDeletionKeepsTheRowNumber) {
   for (const char16_t* text : {u"一", u"二", u"三"}) service().InsertSnippet(0, text, u"", u"");
-  TFrm_SnippetList list(p, service(), dialogs, false);
+  TFrm_SnippetList list(p, service(), dialogs, {});
   FakeSnippetListView view;
   list.Shown(view);
   struct Case {
@@ -464,7 +465,7 @@ struct SnippetDialogsSmallGroupTest : SnippetDialogsTest {
 };
 
 TEST_F(SnippetDialogsSmallGroupTest, NewIsPossibleOnlyWhileTheGroupHasRoom) {
-  TFrm_SnippetList list(p, service(), dialogs, false);
+  TFrm_SnippetList list(p, service(), dialogs, {});
   FakeSnippetListView view;
   list.Shown(view);
   EXPECT_EQ(Show(view.maxLabel), "※最大1個まで");
@@ -484,7 +485,7 @@ TEST_F(SnippetDialogsSmallGroupTest, NewIsPossibleOnlyWhileTheGroupHasRoom) {
 TEST_F(SnippetDialogsSmallGroupTest, AMoveIntoAFullGroupIsRefusedAndTheDialogStays) {
   service().InsertSnippet(0, u"移す", u"", u"");
   service().InsertSnippet(1, u"満員", u"", u"");
-  TFrm_SnippetList list(p, service(), dialogs, false);
+  TFrm_SnippetList list(p, service(), dialogs, {});
   FakeSnippetListView view;
   list.Shown(view);
   dialogs.moves.push_back(
@@ -505,7 +506,7 @@ TEST_F(SnippetDialogsTest, AMovedSnippetIsInTheTargetGroupsFileAndGoneFromTheSou
   service().InsertSnippet(1, u"残る", u"", u"");
   service().FlashDataAll();
 
-  TFrm_SnippetList list(p, service(), dialogs, false);
+  TFrm_SnippetList list(p, service(), dialogs, {});
   FakeSnippetListView view;
   list.Shown(view);
   list.RowSelected(view, 0);
