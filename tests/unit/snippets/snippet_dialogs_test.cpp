@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/messages.h"
+#include "common/service_registry.h"
 #include "data/clip_test_support.h"
 #include "hotkeys/hotkey_text.h"
 #include "settings/cryption_service.h"
@@ -121,8 +122,10 @@ class FakeEditView final : public IItemEditView {
   void SetMemo(std::u16string_view value) override { memo = value; }
   std::uint16_t HotKey() const override { return hotKey; }
   void SetHotKey(std::uint16_t value) override { hotKey = value; }
-  void SetLabel(ItemEditLabel, std::u16string_view) override {}
-  void SetTextFont(const TFontValue&) override {}
+  void SetLabel(ItemEditLabel label, std::u16string_view value) override {
+    if (label == ItemEditLabel::TextSize) sizeLabel = value;
+  }
+  void SetTextFont(const TFontValue& font) override { textFont = font; }
   void FocusText() override {}
   void InsertAtCaret(std::u16string_view value) override { text += value; }
   void ReplaceAll(std::u16string_view value) override { text = value; }
@@ -132,6 +135,8 @@ class FakeEditView final : public IItemEditView {
   std::u16string text;
   std::u16string memo;
   std::uint16_t hotKey = 0;
+  std::u16string sizeLabel;
+  std::optional<TFontValue> textFont;
   int closed = 0;
 };
 
@@ -478,6 +483,57 @@ TEST_F(SnippetDialogsSmallGroupTest, NewIsPossibleOnlyWhileTheGroupHasRoom) {
   list.RowDoubleClicked(view);  // edits the snippet instead
   EXPECT_EQ(dialogs.shownEdits.size(), 2u);
   EXPECT_EQ(dialogs.shownEdits.back().text, u"ただ一つ");
+}
+
+// ---- Opening ---------------------------------------------------------------------------------
+
+// What "/tg" and "/te" open, with the store and the settings the registry holds.
+class OpeningDialogs final : public SnippetDialogsBase {
+ public:
+  using SnippetDialogsBase::SnippetDialogsBase;
+  void ShowGroupList(TFrm_SnippetGroupList& dialog, platform::WindowHandle owner) override {
+    EXPECT_EQ(owner, 0u);
+    FakeGroupListView view;
+    dialog.Shown(view);
+    groupNames = view.Names();
+  }
+  void ShowSnippetList(TFrm_SnippetList& dialog, platform::WindowHandle owner) override {
+    EXPECT_EQ(owner, 0u);
+    FakeSnippetListView view;
+    dialog.Shown(view);
+    dialog.UpdateClicked(view);
+  }
+  void ShowEdit(TFrm_Edit& dialog, platform::WindowHandle) override {
+    dialog.Shown(editView);
+    dialog.CloseRequested(editView);
+  }
+  void ShowGroupEdit(TFrm_SnippetGroupEdit&, platform::WindowHandle) override { ADD_FAILURE(); }
+  void ShowMove(TFrm_SnippetMove&, platform::WindowHandle) override { ADD_FAILURE(); }
+
+  Strings groupNames;
+  FakeEditView editView;
+};
+
+TEST_F(SnippetDialogsTest, TheCommandsOpenTheListsOverTheProgramAndTheEditorTakesTheSettingsLook) {
+  ServiceRegistry registry;
+  OpeningDialogs opening(p, registry);
+  opening.OpenGroupList();  // no store in the program: nothing opens
+  EXPECT_TRUE(opening.groupNames.empty());
+
+  Registrations keep;
+  keep += registry.Provide(service());
+  keep += registry.Provide(s.settings);
+  service().InsertSnippet(0, u"あいう", u"", u"");
+  const TFontValue font{u"MS Gothic", 14, 0, 128};
+  s.settings.InputEditFont->FontValue = font;
+  for (const bool characters : {true, false}) {
+    s.settings.CharactersCount->BooleanValue = characters;
+    opening.OpenSnippetList();
+    EXPECT_EQ(Show(opening.editView.sizeLabel), characters ? "3 chars / 1 lines" : "6 bytes / 1 lines");
+    EXPECT_EQ(opening.editView.textFont, font);
+  }
+  opening.OpenGroupList();
+  EXPECT_EQ(opening.groupNames, (Strings{u"グループ1", u"グループ2"}));
 }
 
 // ---- The move ------------------------------------------------------------------------------
