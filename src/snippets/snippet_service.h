@@ -14,7 +14,9 @@
 //   share one: the id names the group's file, so two groups with one id
 //   would write over each other's snippets. An id read from the group list
 //   that is not 15 digits could make the file path point anywhere; such a
-//   group is skipped and the user told once.
+//   group is skipped and the user told once. Groups a list file gives one
+//   id (they shared a file) are parted as they are read: the later one gets
+//   an id and a file of its own, holding the same snippets.
 // - The current page stays within the groups whenever groups change.
 // - A snippet's hotkey fires only for a full combination: a modifier plus a key.
 //

@@ -355,6 +355,39 @@ TEST(SnippetFiles, HotKeyFailuresAtLoadAreClearedReportedPerGroupAndWrittenBack)
   EXPECT_EQ(program.hotKeys.live.begin()->first, 1001);
 }
 
+// The older layout, read once by the migration: one sub-folder per group,
+// in the order of their names, each named with a four-character prefix.
+TEST(SnippetFiles, TheOlderLayoutBecomesOneGroupPerFolderInNameOrder) {
+  Program program;
+  program.s.settings.SaveToXmlOneFile->BooleanValue = false;
+  const auto text = [](std::u16string_view t) {
+    std::vector<std::uint8_t> bytes{0xFF, 0xFE};
+    for (const char16_t c : t) {
+      bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
+      bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    return bytes;
+  };
+  program.p.files.PutFile(u".\\ct\\002_私用\\zlv_000.txt", text(u"買い物"));
+  program.p.files.PutFile(u".\\ct\\001_仕事\\zlv_000.txt", text(u"お疲れ様です"));
+  program.p.files.PutFile(u".\\ct\\001_仕事\\cmt_000.txt", text(u"挨拶"));
+  program.p.files.PutFile(u".\\ct\\001_仕事\\zlv_001.txt", text(u"よろしくお願いします"));
+  program.store = std::make_unique<TSnippetService>(program.p, program.s.settings, program.hotKeys, nullptr,
+                                                    program.clipboard, program.cryption);
+  program.store->Init(true);
+  EXPECT_EQ(program.Names(), (Strings{u"仕事", u"私用"}));
+  EXPECT_NE(program.Ids()[0], program.Ids()[1]);
+  EXPECT_EQ(program.Snippets(0), (Strings{u"お疲れ様です", u"よろしくお願いします"}));
+  EXPECT_EQ(program.store->GetItemSnippet(0, 0)->extraInfo, u"挨拶");
+  EXPECT_EQ(program.Snippets(1), Strings{u"買い物"});
+
+  // Written in the current layout, it is what the next start reads.
+  program.store->FlashDataAll();
+  program.Start();
+  EXPECT_EQ(program.Names(), (Strings{u"仕事", u"私用"}));
+  EXPECT_EQ(program.Snippets(0), (Strings{u"お疲れ様です", u"よろしくお願いします"}));
+}
+
 // ---------------------------------------------------------------- limits
 
 TEST(SnippetLimits, GroupsHoldAtMostTheSettingAndNoTextTwice) {
