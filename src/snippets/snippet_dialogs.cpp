@@ -54,10 +54,12 @@ void SnippetDialogsBase::OpenGroupList() {
 void SnippetDialogsBase::OpenSnippetList() {
   auto* service = registry_.Find<TSnippetService>();
   if (service == nullptr) return;
-  const auto* settings = registry_.Find<TSettingService>();
-  const bool charactersCount =
-      settings != nullptr && settings->CharactersCount != nullptr && settings->CharactersCount->BooleanValue;
-  TFrm_SnippetList dialog(platform_, *service, *this, charactersCount);
+  ItemEditOptions options;
+  if (const auto* settings = registry_.Find<TSettingService>()) {
+    options.charactersCount = settings->CharactersCount->BooleanValue;
+    options.textFont = settings->InputEditFont->FontValue;
+  }
+  TFrm_SnippetList dialog(platform_, *service, *this, std::move(options));
   ShowSnippetList(dialog, 0);
 }
 
@@ -272,8 +274,8 @@ void TFrm_SnippetMove::CloseRequested(ISnippetMoveView& view) {
 // ---- TFrm_SnippetList -----------------------------------------------------------------
 
 TFrm_SnippetList::TFrm_SnippetList(platform::Platform& platform, TSnippetService& service, ISnippetDialogs& dialogs,
-                                   bool charactersCount)
-    : platform_(platform), service_(service), dialogs_(dialogs), charactersCount_(charactersCount) {}
+                                   ItemEditOptions editOptions)
+    : platform_(platform), service_(service), dialogs_(dialogs), editOptions_(std::move(editOptions)) {}
 
 int TFrm_SnippetList::SnippetCount() const { return std::max(service_.GetNumberOfSnippetsInGroup(group_), 0); }
 
@@ -334,7 +336,7 @@ void TFrm_SnippetList::RowDoubleClicked(ISnippetListView& view) {
 
 void TFrm_SnippetList::Edit(ISnippetListView& view, TMainDataDto* snippet) {
   SnippetEditTarget target(service_, group_, snippet);
-  TFrm_Edit edit(platform_, target, charactersCount_);
+  TFrm_Edit edit(platform_, target, editOptions_);
   dialogs_.ShowEdit(edit, view.Handle());
   if (!edit.Registered()) return;
   const int row = snippet != nullptr ? selected_ : SnippetCount() - 1;

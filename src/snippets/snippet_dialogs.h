@@ -224,9 +224,9 @@ class ISnippetListView {
 
 class TFrm_SnippetList {
  public:
-  // `charactersCount`: the editor's size label counts characters, else bytes.
+  // `editOptions`: how the editor shows a snippet's text.
   TFrm_SnippetList(platform::Platform& platform, TSnippetService& service, ISnippetDialogs& dialogs,
-                   bool charactersCount);
+                   ItemEditOptions editOptions);
 
   // The first group and its first snippet.
   void Shown(ISnippetListView& view);
@@ -263,7 +263,7 @@ class TFrm_SnippetList {
   platform::Platform& platform_;
   TSnippetService& service_;
   ISnippetDialogs& dialogs_;
-  bool charactersCount_;
+  ItemEditOptions editOptions_;
   int group_ = 0;
   int selected_ = 0;
   bool closed_ = false;

@@ -60,8 +60,8 @@ const std::array<ItemEditMacro, 9> kMacros = {{
 
 }  // namespace
 
-TFrm_Edit::TFrm_Edit(platform::Platform& platform, IItemEditTarget& target, bool charactersCount)
-    : platform_(platform), target_(target), charactersCount_(charactersCount) {}
+TFrm_Edit::TFrm_Edit(platform::Platform& platform, IItemEditTarget& target, ItemEditOptions options)
+    : platform_(platform), target_(target), options_(std::move(options)) {}
 
 const std::array<ItemEditMacro, 9>& TFrm_Edit::Macros() { return kMacros; }
 
@@ -109,6 +109,7 @@ void TFrm_Edit::Shown(IItemEditView& view) {
   layout.sendClipBoard = mode == TypeEditFormMode::ClipBoard;
   layout.macroMenu = mode != TypeEditFormMode::ClipBoard;
   view.Arrange(layout);
+  if (options_.textFont) view.SetTextFont(*options_.textFont);
 
   const std::int64_t kilobytes = target_.InputDataMax() / 1024;
   view.LimitText(static_cast<std::size_t>(kilobytes * 1024));
@@ -126,9 +127,10 @@ void TFrm_Edit::Shown(IItemEditView& view) {
 
 void TFrm_Edit::TextChanged(IItemEditView& view) {
   const std::u16string text = view.Text();
-  const auto size = static_cast<std::int64_t>(TextByteSize(platform_.CodePage(), text, charactersCount_));
-  view.SetLabel(ItemEditLabel::TextSize, FillIn(charactersCount_ ? msg::kItemEditSizeChars : msg::kItemEditSizeBytes,
-                                                {GroupDigits(size), GroupDigits(LineCount(text))}));
+  const auto size = static_cast<std::int64_t>(TextByteSize(platform_.CodePage(), text, options_.charactersCount));
+  view.SetLabel(ItemEditLabel::TextSize,
+                FillIn(options_.charactersCount ? msg::kItemEditSizeChars : msg::kItemEditSizeBytes,
+                       {GroupDigits(size), GroupDigits(LineCount(text))}));
 }
 
 void TFrm_Edit::RegistClicked(IItemEditView& view) { Register(view, false); }
@@ -148,6 +150,9 @@ void TFrm_Edit::Register(IItemEditView& view, bool toClipBoard) {
     view.FocusText();
     return;
   }
+  // Cut by the store's own measure, so what the dialog accepts the store
+  // takes; the checks below then see the text as it will be stored.
+  content.text = FitToLimit(platform_.CodePage(), std::move(content.text), target_.InputDataMax());
   if (const std::u16string_view refusal = target_.Refusal(content.text); !refusal.empty()) {
     ShowError(platform_, refusal, owner);
     return;
@@ -165,8 +170,6 @@ void TFrm_Edit::Register(IItemEditView& view, bool toClipBoard) {
     }
     content.memo = view.Memo().substr(0, kMemoMaxLength);
   }
-  // Cut by the store's own measure, so what the dialog accepts the store takes.
-  content.text = FitToLimit(platform_.CodePage(), std::move(content.text), target_.InputDataMax());
 
   ItemEditStored stored = ItemEditStored::NotStored;
   try {

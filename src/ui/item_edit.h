@@ -12,10 +12,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/platform.h"
+#include "settings/bound_controls.h"
 
 namespace zelvar {
 
@@ -80,6 +82,8 @@ class IItemEditView {
   virtual std::uint16_t HotKey() const = 0;
   virtual void SetHotKey(std::uint16_t hotKey) = 0;
   virtual void SetLabel(ItemEditLabel label, std::u16string_view text) = 0;
+  // The font of M_Edit, at the dialog's DPI.
+  virtual void SetTextFont(const TFontValue& font) = 0;
   virtual void FocusText() = 0;
   // Replaces the selection of M_Edit (the caret when nothing is selected).
   virtual void InsertAtCaret(std::u16string_view text) = 0;
@@ -98,13 +102,20 @@ struct ItemEditMacro {
   bool replacesAll = false;
 };
 
+// How the editor shows the text, from the settings of the caller.
+struct ItemEditOptions {
+  // The size label counts characters, else bytes of code page 932 (CharactersCount).
+  bool charactersCount = false;
+  // The font of the text (InputEditFont); none: the dialog's own.
+  std::optional<TFontValue> textFont;
+};
+
 class TFrm_Edit {
  public:
   // Characters the memo takes.
   static constexpr std::size_t kMemoMaxLength = 30;
 
-  // `charactersCount`: the size label counts characters, else bytes of code page 932.
-  TFrm_Edit(platform::Platform& platform, IItemEditTarget& target, bool charactersCount);
+  TFrm_Edit(platform::Platform& platform, IItemEditTarget& target, ItemEditOptions options);
 
   // The macro menu, keys 1 to 9 in this order.
   static const std::array<ItemEditMacro, 9>& Macros();
@@ -137,7 +148,7 @@ class TFrm_Edit {
 
   platform::Platform& platform_;
   IItemEditTarget& target_;
-  bool charactersCount_;
+  ItemEditOptions options_;
   bool registered_ = false;
   bool toClipBoardSend_ = false;
   bool closed_ = false;

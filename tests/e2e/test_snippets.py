@@ -56,6 +56,11 @@ def wait_edit_text(wine, hwnd: int, text: str) -> None:
                 timeout=SCREEN_TIMEOUT + COMMAND_TIMEOUT)
 
 
+def focused_class(wine) -> str | None:
+    hwnd = keyboard_focus(wine)
+    return wine.window_info(hwnd).class_name if hwnd else None
+
+
 _clicks = itertools.count()
 
 
@@ -66,12 +71,8 @@ def focus_hotkey_field(wine, editor: Dialog) -> int:
     x, y, width, height = editor.control(E_HOTKEY).rect
     wine.click(x + width // 2 + next(_clicks) % 5 * 3, y + height // 2)
 
-    def focused():
-        hwnd = keyboard_focus(wine)
-        info = wine.window_info(hwnd) if hwnd else None
-        return hwnd if info is not None and info.class_name == "msctls_hotkey32" else None
-
-    return wait_until(focused, START_TIMEOUT, "the hotkey field to have the focus")
+    wait_until(lambda: focused_class(wine) == "msctls_hotkey32", START_TIMEOUT, "the hotkey field to have the focus")
+    return keyboard_focus(wine)
 
 
 def open_by_command(zelvar, command: str, caption: str) -> Dialog:
@@ -209,7 +210,8 @@ def test_a_group_and_two_snippets_made_in_the_dialogs_survive_a_restart(zelvar, 
     editor = Dialog.wait(zelvar, EDIT_TITLE)
     # The macro menu's last entry writes the queue example over the whole text.
     editor.type(M_EDIT, "消える下書き")
-    wait_until(lambda: keyboard_focus(wine) not in (0, editor.hwnd), START_TIMEOUT, "the editor to have the keyboard")
+    # The editor opens with the keyboard in its text (the list behind it has no edit box).
+    wait_until(lambda: focused_class(wine) == "Edit", START_TIMEOUT, "the editor's text to have the keyboard")
     wine.press_keys("alt+m", "9")
     wait_until(lambda: editor.control(M_EDIT).text == FIFO_EXAMPLE, START_TIMEOUT, "the queue example from the menu")
     editor.type(M_EDIT, SECOND)

@@ -7,9 +7,11 @@
 #include "platform/win32/handles.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_platform.h"
+#include "ui/main_screen_layout.h"
 #include "ui/win32/hotkey_edit_control.h"
 #include "ui/win32/modal_dialog.h"
 #include "ui/win32/resource_ids.h"
+#include "ui/win32/widgets.h"
 
 namespace zelvar::ui::win32 {
 
@@ -56,6 +58,10 @@ class EditDialog final : public ModalDialog, public IItemEditView {
   }
   void SetLabel(ItemEditLabel label, std::u16string_view text) override {
     ModalDialog::SetText(label == ItemEditLabel::EditMax ? IDC_ITEM_EDIT_L_EDIT_MAX : IDC_ITEM_EDIT_L_TEXT_SIZE, text);
+  }
+  void SetTextFont(const TFontValue& font) override {
+    const ScreenFont scaled{font, static_cast<int>(::GetDpiForWindow(Window()))};
+    ::SendMessageW(Item(kText), WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Get(scaled)), TRUE);
   }
   void FocusText() override { Focus(kText); }
   void InsertAtCaret(std::u16string_view text) override {
@@ -154,6 +160,8 @@ class EditDialog final : public ModalDialog, public IItemEditView {
 
   TFrm_Edit& model_;
   platform::win32::HookThread& hooks_;
+  // The text's font; it outlives the window that uses it.
+  FontCache fonts_;
   std::optional<HotKeyEditControl> hotKey_;
 };
 

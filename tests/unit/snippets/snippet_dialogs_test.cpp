@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/messages.h"
+#include "common/service_registry.h"
 #include "data/clip_test_support.h"
 #include "hotkeys/hotkey_text.h"
 #include "settings/cryption_service.h"
@@ -121,7 +122,10 @@ class FakeEditView final : public IItemEditView {
   void SetMemo(std::u16string_view value) override { memo = value; }
   std::uint16_t HotKey() const override { return hotKey; }
   void SetHotKey(std::uint16_t value) override { hotKey = value; }
-  void SetLabel(ItemEditLabel, std::u16string_view) override {}
+  void SetLabel(ItemEditLabel label, std::u16string_view value) override {
+    if (label == ItemEditLabel::TextSize) sizeLabel = value;
+  }
+  void SetTextFont(const TFontValue& font) override { textFont = font; }
   void FocusText() override {}
   void InsertAtCaret(std::u16string_view value) override { text += value; }
   void ReplaceAll(std::u16string_view value) override { text = value; }
@@ -131,6 +135,8 @@ class FakeEditView final : public IItemEditView {
   std::u16string text;
   std::u16string memo;
   std::uint16_t hotKey = 0;
+  std::u16string sizeLabel;
+  std::optional<TFontValue> textFont;
   int closed = 0;
 };
 
@@ -374,7 +380,7 @@ TEST_F(SnippetDialogsTest, GroupsMoveAndAreDeletedWithTheirFilesAndTheLastDeleti
 // ---- The snippet list and the editor in snippet mode ------------------------------------
 
 TEST_F(SnippetDialogsTest, SnippetsAreMadeAndEditedThroughTheEditorByTheStoresRules) {
-  TFrm_SnippetList list(p, service(), dialogs, false);
+  TFrm_SnippetList list(p, service(), dialogs, {});
   FakeSnippetListView view;
   list.Shown(view);
   EXPECT_EQ(view.groups, (Strings{u"グループ1", u"グループ2"}));
@@ -434,7 +440,7 @@ TEST_F(SnippetDialogsTest, SnippetsAreMadeAndEditedThroughTheEditorByTheStoresRu
 
 TEST_F(SnippetDialogsTest, SnippetsMoveWithinTheGroupAndDeletionKeepsTheRowNumber) {
   for (const char16_t* text : {u"一", u"二", u"三"}) service().InsertSnippet(0, text, u"", u"");
-  TFrm_SnippetList list(p, service(), dialogs, false);
+  TFrm_SnippetList list(p, service(), dialogs, {});
   FakeSnippetListView view;
   list.Shown(view);
   struct Case {
@@ -464,7 +470,7 @@ struct SnippetDialogsSmallGroupTest : SnippetDialogsTest {
 };
 
 TEST_F(SnippetDialogsSmallGroupTest, NewIsPossibleOnlyWhileTheGroupHasRoom) {
-  TFrm_SnippetList list(p, service(), dialogs, false);
+  TFrm_SnippetList list(p, service(), dialogs, {});
   FakeSnippetListView view;
   list.Shown(view);
   EXPECT_EQ(Show(view.maxLabel), "※最大1個まで");
@@ -479,12 +485,63 @@ TEST_F(SnippetDialogsSmallGroupTest, NewIsPossibleOnlyWhileTheGroupHasRoom) {
   EXPECT_EQ(dialogs.shownEdits.back().text, u"ただ一つ");
 }
 
+// ---- Opening ---------------------------------------------------------------------------------
+
+// What "/tg" and "/te" open, with the store and the settings the registry holds.
+class OpeningDialogs final : public SnippetDialogsBase {
+ public:
+  using SnippetDialogsBase::SnippetDialogsBase;
+  void ShowGroupList(TFrm_SnippetGroupList& dialog, platform::WindowHandle owner) override {
+    EXPECT_EQ(owner, 0u);
+    FakeGroupListView view;
+    dialog.Shown(view);
+    groupNames = view.Names();
+  }
+  void ShowSnippetList(TFrm_SnippetList& dialog, platform::WindowHandle owner) override {
+    EXPECT_EQ(owner, 0u);
+    FakeSnippetListView view;
+    dialog.Shown(view);
+    dialog.UpdateClicked(view);
+  }
+  void ShowEdit(TFrm_Edit& dialog, platform::WindowHandle) override {
+    dialog.Shown(editView);
+    dialog.CloseRequested(editView);
+  }
+  void ShowGroupEdit(TFrm_SnippetGroupEdit&, platform::WindowHandle) override { ADD_FAILURE(); }
+  void ShowMove(TFrm_SnippetMove&, platform::WindowHandle) override { ADD_FAILURE(); }
+
+  Strings groupNames;
+  FakeEditView editView;
+};
+
+TEST_F(SnippetDialogsTest, TheCommandsOpenTheListsOverTheProgramAndTheEditorTakesTheSettingsLook) {
+  ServiceRegistry registry;
+  OpeningDialogs opening(p, registry);
+  opening.OpenGroupList();  // no store in the program: nothing opens
+  EXPECT_TRUE(opening.groupNames.empty());
+
+  Registrations keep;
+  keep += registry.Provide(service());
+  keep += registry.Provide(s.settings);
+  service().InsertSnippet(0, u"あいう", u"", u"");
+  const TFontValue font{u"MS Gothic", 14, 0, 128};
+  s.settings.InputEditFont->FontValue = font;
+  for (const bool characters : {true, false}) {
+    s.settings.CharactersCount->BooleanValue = characters;
+    opening.OpenSnippetList();
+    EXPECT_EQ(Show(opening.editView.sizeLabel), characters ? "3 chars / 1 lines" : "6 bytes / 1 lines");
+    EXPECT_EQ(opening.editView.textFont, font);
+  }
+  opening.OpenGroupList();
+  EXPECT_EQ(opening.groupNames, (Strings{u"グループ1", u"グループ2"}));
+}
+
 // ---- The move ------------------------------------------------------------------------------
 
 TEST_F(SnippetDialogsSmallGroupTest, AMoveIntoAFullGroupIsRefusedAndTheDialogStays) {
   service().InsertSnippet(0, u"移す", u"", u"");
   service().InsertSnippet(1, u"満員", u"", u"");
-  TFrm_SnippetList list(p, service(), dialogs, false);
+  TFrm_SnippetList list(p, service(), dialogs, {});
   FakeSnippetListView view;
   list.Shown(view);
   dialogs.moves.push_back(
@@ -505,7 +562,7 @@ TEST_F(SnippetDialogsTest, AMovedSnippetIsInTheTargetGroupsFileAndGoneFromTheSou
   service().InsertSnippet(1, u"残る", u"", u"");
   service().FlashDataAll();
 
-  TFrm_SnippetList list(p, service(), dialogs, false);
+  TFrm_SnippetList list(p, service(), dialogs, {});
   FakeSnippetListView view;
   list.Shown(view);
   list.RowSelected(view, 0);

@@ -56,6 +56,7 @@ class FakeView final : public IItemEditView {
   std::uint16_t HotKey() const override { return hotKey; }
   void SetHotKey(std::uint16_t value) override { hotKey = value; }
   void SetLabel(ItemEditLabel label, std::u16string_view value) override { labels[label] = value; }
+  void SetTextFont(const TFontValue& font) override { textFont = font; }
   void FocusText() override { ++focused; }
   void InsertAtCaret(std::u16string_view value) override { text.insert(caret, value); }
   void ReplaceAll(std::u16string_view value) override { text = value; }
@@ -69,6 +70,7 @@ class FakeView final : public IItemEditView {
   std::u16string memo;
   std::uint16_t hotKey = 0;
   std::map<ItemEditLabel, std::u16string> labels;
+  std::optional<TFontValue> textFont;
   int focused = 0;
   int closed = 0;
 };
@@ -105,10 +107,12 @@ TEST_F(EditorTest, OpensWithTheItemAndTheModesPartsAndLabels) {
     target.mode = c.mode;
     target.initial = {u"一行目\r\n二行目\r\n", u"挨拶", u"Ctrl+Shift+F5"};
     view = FakeView();
-    TFrm_Edit dialog(sim, target, false);
+    const TFontValue font{u"MS Gothic", 12, 0, 128};
+    TFrm_Edit dialog(sim, target, {.textFont = font});
     dialog.Shown(view);
 
     ASSERT_TRUE(view.layout.has_value());
+    EXPECT_EQ(view.textFont, font);
     EXPECT_EQ(view.layout->memoAndHotKey, c.memoAndHotKey);
     EXPECT_EQ(view.layout->sendClipBoard, c.sendClipBoard);
     EXPECT_EQ(view.layout->macroMenu, c.macroMenu);
@@ -135,7 +139,7 @@ TEST_F(EditorTest, TheSizeLabelFollowsTheTextInBytesOrCharacters) {
                         Case{false, thousandKana + u"\nx\ry", "2,004 bytes / 3 lines"},
                         Case{true, thousandKana + u"\nx\ry", "1,004 chars / 3 lines"}}) {
     SCOPED_TRACE(Show(c.text.substr(0, 5)));
-    TFrm_Edit dialog(sim, target, c.characters);
+    TFrm_Edit dialog(sim, target, {.charactersCount = c.characters});
     dialog.Shown(view);
     view.text = c.text;
     dialog.TextChanged(view);
@@ -219,7 +223,7 @@ TEST_F(EditorTest, RegisteringFollowsTheRulesAndSaysWhyNot) {
     target.outcome = c.outcome;
     target.throwOnRegister = c.throws;
     view = FakeView();
-    TFrm_Edit dialog(sim, target, false);
+    TFrm_Edit dialog(sim, target, {});
     dialog.Shown(view);
     view.text = c.text;
     view.memo = u"メモ";
@@ -245,7 +249,7 @@ TEST_F(EditorTest, OnlyTheHistoryModeRegistersForTheClipboardAndCancelChangesNot
     target = FakeTarget();
     target.mode = mode;
     view = FakeView();
-    TFrm_Edit dialog(sim, target, false);
+    TFrm_Edit dialog(sim, target, {});
     dialog.Shown(view);
     view.text = u"文";
     view.memo = u"履歴にはメモがない";
@@ -260,7 +264,7 @@ TEST_F(EditorTest, OnlyTheHistoryModeRegistersForTheClipboardAndCancelChangesNot
 
   target = FakeTarget();
   view = FakeView();
-  TFrm_Edit dialog(sim, target, false);
+  TFrm_Edit dialog(sim, target, {});
   dialog.Shown(view);
   view.text = u"書きかけ";
   dialog.CloseRequested(view);
@@ -289,10 +293,16 @@ TEST_F(EditorTest, AnOverlongTextIsCutToWhatTheStoreTakes) {
   }
 
   target.maxBytes = 1024;
-  TFrm_Edit dialog(sim, target, false);
+  TFrm_Edit dialog(sim, target, {});
   dialog.Shown(view);
   EXPECT_EQ(view.limit, 1024u);
+  // The store's rules judge the text as it will be stored: cut, it is a text the store refuses.
+  target.refusedTexts[std::u16string(512, u'漢')] = true;
   view.text = std::u16string(600, u'漢');
+  dialog.RegistClicked(view);
+  EXPECT_TRUE(target.registered.empty());
+  EXPECT_EQ(Errors(), (std::vector<std::u16string>{u"その文は断ります"}));
+  target.refusedTexts.clear();
   dialog.RegistClicked(view);
   ASSERT_EQ(target.registered.size(), 1u);
   EXPECT_EQ(target.registered[0].text, std::u16string(512, u'漢'));
@@ -304,7 +314,7 @@ TEST_F(EditorTest, TheMacroMenuInsertsDateTagsAtTheCaretOrWritesTheQueueExample)
   EXPECT_EQ(Show(macros[0].caption), "現在時刻 ○年○月○日 ○時○分○秒");
   EXPECT_EQ(Show(macros[8].caption), "FIFOモードのデータ追加");
 
-  TFrm_Edit dialog(sim, target, false);
+  TFrm_Edit dialog(sim, target, {});
   dialog.Shown(view);
   view.text = u"締切: ";
   view.caret = view.text.size();
@@ -322,7 +332,7 @@ TEST_F(EditorTest, TheMacroMenuInsertsDateTagsAtTheCaretOrWritesTheQueueExample)
   // The history's editor has no macro menu.
   target.mode = TypeEditFormMode::ClipBoard;
   FakeView history;
-  TFrm_Edit historyDialog(sim, target, false);
+  TFrm_Edit historyDialog(sim, target, {});
   historyDialog.Shown(history);
   historyDialog.MacroChosen(history, 0);
   EXPECT_EQ(history.text, u"");

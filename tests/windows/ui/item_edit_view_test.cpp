@@ -74,6 +74,9 @@ struct Seen {
   LRESULT limit = 0;
   RECT ok{}, size{}, client{};
   std::u16string textAfterMacro;
+  std::u16string textFace;
+  LONG textHeight = 0;
+  UINT dpi = 0;
 };
 
 Seen ShowIn(TypeEditFormMode mode) {
@@ -82,7 +85,7 @@ Seen ShowIn(TypeEditFormMode mode) {
   platform::win32::HookThread hooks;
   platform::win32::Win32Platform platform;
   FixedTarget target(mode);
-  TFrm_Edit model(platform, target, true);
+  TFrm_Edit model(platform, target, {.charactersCount = true, .textFont = TFontValue{u"MS Gothic", 14, 0, 128}});
   Seen seen;
   std::thread person([&, thread = ::GetCurrentThreadId()] {
     HWND dialog = nullptr;
@@ -96,6 +99,12 @@ Seen ShowIn(TypeEditFormMode mode) {
     seen.hotKeyVisible = ::IsWindowVisible(::GetDlgItem(dialog, IDC_ITEM_EDIT_E_HOTKEY)) != FALSE;
     seen.sendVisible = ::IsWindowVisible(::GetDlgItem(dialog, IDC_ITEM_EDIT_B_SEND_CLIPBOARD)) != FALSE;
     seen.hotKeyField = ::SendMessageW(::GetDlgItem(dialog, IDC_ITEM_EDIT_E_HOTKEY), HKM_GETHOTKEY, 0, 0);
+    LOGFONTW font{};
+    ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(::GetDlgItem(dialog, IDC_ITEM_EDIT_M_EDIT), WM_GETFONT, 0, 0)),
+                 sizeof(font), &font);
+    seen.textFace = FromWide(font.lfFaceName);
+    seen.textHeight = font.lfHeight;
+    seen.dpi = ::GetDpiForWindow(dialog);
     seen.limit = ::SendMessageW(::GetDlgItem(dialog, IDC_ITEM_EDIT_M_EDIT), EM_GETLIMITTEXT, 0, 0);
     seen.ok = Place(dialog, IDOK);
     seen.size = Place(dialog, IDC_ITEM_EDIT_L_TEXT_SIZE);
@@ -122,6 +131,9 @@ TEST(ItemEditView, EachModeShowsItsPartsAndNothingIsCutOff) {
   // Ctrl+Shift+F5 in the field's own flags.
   EXPECT_EQ(snippet.hotKeyField, MAKEWORD(VK_F5, HOTKEYF_CONTROL | HOTKEYF_SHIFT));
   EXPECT_EQ(snippet.limit, 1048576);
+  // The text in the font of the settings, at the dialog's DPI.
+  EXPECT_EQ(Show(snippet.textFace), "MS Gothic");
+  EXPECT_EQ(snippet.textHeight, -::MulDiv(14, static_cast<int>(snippet.dpi), 72));
   EXPECT_EQ(Show(snippet.textAfterMacro), "<$ZLV_TFIFO/>\r\n<$ZLV_DT>AAA</ZLV_DT>\r\n<$ZLV_DT>BBB</ZLV_DT>");
 
   const Seen history = ShowIn(TypeEditFormMode::ClipBoard);
