@@ -87,7 +87,12 @@ class SnippetScreenList final : public ISnippetScreenList {
   int GetCountOrSearchCount() override { return service_.GetCountOrSearchCount(); }
   bool IsSearching() override { return service_.IsSearching(); }
   void ClearSearch() override { service_.ClearSearch(); }
-  void ToClipBoard(int indexPerPage) override { service_.ToClipBoard(indexPerPage); }
+  bool ToClipBoard(int indexPerPage) override {
+    const TMainDataDto* dto = service_.GetItemByPage(indexPerPage);
+    if (dto == nullptr) return false;
+    const std::u16string text = dto->fullData();
+    return !service_.ToClipBoard(std::u16string_view(text));
+  }
   int GroupCount() override { return service_.Count(); }
   std::u16string GroupName(int page) override { return service_.GetGroupName(page); }
 
