@@ -23,18 +23,8 @@ namespace {
 
 // The parts the store hands texts to are made after it (the pipeline, the
 // paste queue) or come and go with the main screen: each is looked up when
-// it is needed, and a part that is not there does nothing.
-
-class ClipboardThroughPipeline final : public IClipBoardTextWriter {
- public:
-  explicit ClipboardThroughPipeline(const ServiceRegistry& registry) : registry_(registry) {}
-  void AsText(std::u16string_view text, const ClipBoardUpdateCtrls& ctrls) override {
-    if (auto* pipeline = registry_.Find<IClipBoardTextWriter>()) pipeline->AsText(text, ctrls);
-  }
-
- private:
-  const ServiceRegistry& registry_;
-};
+// it is needed, and a part that is not there does nothing
+// (ClipboardThroughPipeline for the pipeline).
 
 // Without the paste queue a macro is plain text.
 class QueueMacroThroughRegistry final : public IQueueMacro {
