@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/service_registry.h"
+
 namespace zelvar {
 
 enum class TypeClipBoardUpdateCtrl {
@@ -32,6 +34,20 @@ class IClipBoardTextWriter {
 class NoClipboardWriter final : public IClipBoardTextWriter {
  public:
   void AsText(std::u16string_view /*text*/, const ClipBoardUpdateCtrls& /*ctrls*/) override {}
+};
+
+// The clipboard for a part made before the update pipeline (the history, the
+// snippets): the pipeline is looked up at every write, so a text goes to it
+// while it exists and nowhere before or after.
+class ClipboardThroughPipeline final : public IClipBoardTextWriter {
+ public:
+  explicit ClipboardThroughPipeline(const ServiceRegistry& registry) : registry_(registry) {}
+  void AsText(std::u16string_view text, const ClipBoardUpdateCtrls& ctrls) override {
+    if (auto* pipeline = registry_.Find<IClipBoardTextWriter>()) pipeline->AsText(text, ctrls);
+  }
+
+ private:
+  const ServiceRegistry& registry_;
 };
 
 // Where the main window's clip-changed message goes (the update pipeline).

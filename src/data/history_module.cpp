@@ -22,19 +22,6 @@ constexpr std::u16string_view kHistoryFolder = u".\\ch\\";
 // The oldest age "/od" accepts, in minutes.
 constexpr int kDeleteOldHistoryMaxMinutes = 9999999;
 
-// The pipeline is made after the history: a text the history puts on the
-// clipboard goes to it while it exists, and nowhere before or after.
-class ClipboardThroughPipeline final : public IClipBoardTextWriter {
- public:
-  explicit ClipboardThroughPipeline(const ServiceRegistry& registry) : registry_(registry) {}
-  void AsText(std::u16string_view text, const ClipBoardUpdateCtrls& ctrls) override {
-    if (auto* pipeline = registry_.Find<IClipBoardTextWriter>()) pipeline->AsText(text, ctrls);
-  }
-
- private:
-  const ServiceRegistry& registry_;
-};
-
 class HistoryModule final : public IFeatureModule {
  public:
   explicit HistoryModule(ModuleContext& context)

@@ -23,18 +23,8 @@ namespace {
 
 // The parts the store hands texts to are made after it (the pipeline, the
 // paste queue) or come and go with the main screen: each is looked up when
-// it is needed, and a part that is not there does nothing.
-
-class ClipboardThroughPipeline final : public IClipBoardTextWriter {
- public:
-  explicit ClipboardThroughPipeline(const ServiceRegistry& registry) : registry_(registry) {}
-  void AsText(std::u16string_view text, const ClipBoardUpdateCtrls& ctrls) override {
-    if (auto* pipeline = registry_.Find<IClipBoardTextWriter>()) pipeline->AsText(text, ctrls);
-  }
-
- private:
-  const ServiceRegistry& registry_;
-};
+// it is needed, and a part that is not there does nothing
+// (ClipboardThroughPipeline for the pipeline).
 
 // Without the paste queue a macro is plain text.
 class QueueMacroThroughRegistry final : public IQueueMacro {
@@ -87,7 +77,12 @@ class SnippetScreenList final : public ISnippetScreenList {
   int GetCountOrSearchCount() override { return service_.GetCountOrSearchCount(); }
   bool IsSearching() override { return service_.IsSearching(); }
   void ClearSearch() override { service_.ClearSearch(); }
-  void ToClipBoard(int indexPerPage) override { service_.ToClipBoard(indexPerPage); }
+  bool ToClipBoard(int indexPerPage) override {
+    const TMainDataDto* dto = service_.GetItemByPage(indexPerPage);
+    if (dto == nullptr) return false;
+    const std::u16string text = dto->fullData();
+    return !service_.ToClipBoard(std::u16string_view(text));
+  }
   int GroupCount() override { return service_.Count(); }
   std::u16string GroupName(int page) override { return service_.GetGroupName(page); }
 

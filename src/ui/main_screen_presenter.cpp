@@ -23,7 +23,10 @@ int HistoryScreenList::GetLastNumberOfPage(int page) { return history_.GetLastNu
 int HistoryScreenList::GetCountOrSearchCount() { return history_.GetCountOrSearchCount(); }
 bool HistoryScreenList::IsSearching() { return history_.IsSearching(); }
 void HistoryScreenList::ClearSearch() { history_.ClearSearch(); }
-void HistoryScreenList::ToClipBoard(int indexPerPage) { history_.ToClipBoard(indexPerPage); }
+bool HistoryScreenList::ToClipBoard(int indexPerPage) {
+  history_.ToClipBoard(indexPerPage);
+  return true;
+}
 
 // ---- MainScreenPresenter ------------------------------------------------------
 
@@ -515,7 +518,7 @@ void MainScreenPresenter::ShowKeyboardTooltip(int row) {
 }
 
 void MainScreenPresenter::ChooseRow(int index, ShiftState shift, bool byMouse) {
-  CurrentList().ToClipBoard(index);
+  const bool toPaste = CurrentList().ToClipBoard(index);
   // Putting the text on the clipboard may wait for it, processing messages.
   if (ProgramEnding()) return;
   if (byMouse) {
@@ -525,7 +528,7 @@ void MainScreenPresenter::ChooseRow(int index, ShiftState shift, bool byMouse) {
   } else {
     HideMainScreen();
   }
-  seams_.paste->AutoPasteOnChoose(shift);
+  if (toPaste) seams_.paste->AutoPasteOnChoose(shift);
 }
 
 void MainScreenPresenter::Execute(const ScreenActions& actions) {

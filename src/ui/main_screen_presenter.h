@@ -47,7 +47,7 @@ class HistoryScreenList final : public IMainScreenList {
   int GetCountOrSearchCount() override;
   bool IsSearching() override;
   void ClearSearch() override;
-  void ToClipBoard(int indexPerPage) override;
+  bool ToClipBoard(int indexPerPage) override;
 
  private:
   TClipBoardHistoryService& history_;

@@ -36,8 +36,11 @@ class IMainScreenList {
   virtual int GetCountOrSearchCount() = 0;
   virtual bool IsSearching() = 0;
   virtual void ClearSearch() = 0;
-  // Puts the item of a row of the current page on the clipboard.
-  virtual void ToClipBoard(int indexPerPage) = 0;
+  // Puts the item of a row of the current page on the clipboard. False when
+  // the choice left nothing to paste: a snippet written as a queue macro
+  // loaded the paste queue instead (pasting its first item now would paste
+  // it without taking it off the queue).
+  virtual bool ToClipBoard(int indexPerPage) = 0;
 };
 
 // The snippet store: a page is one group, or a page of search results.
@@ -144,7 +147,7 @@ class NoSnippets final : public ISnippetScreenList {
   int GetCountOrSearchCount() override { return 0; }
   bool IsSearching() override { return false; }
   void ClearSearch() override {}
-  void ToClipBoard(int) override {}
+  bool ToClipBoard(int) override { return false; }
   int GroupCount() override { return 0; }
   std::u16string GroupName(int) override { return {}; }
 
@@ -164,7 +167,7 @@ class NoFifoLifoQueue final : public IFifoLifoScreenList {
   int GetCountOrSearchCount() override { return 0; }
   bool IsSearching() override { return false; }
   void ClearSearch() override {}
-  void ToClipBoard(int) override {}
+  bool ToClipBoard(int) override { return false; }
   void SetInputDataMax(int) override {}
 
  private:

@@ -43,7 +43,7 @@ class QueueScreenList final : public IFifoLifoScreenList {
   int GetCountOrSearchCount() override { return queue_.Count(); }
   bool IsSearching() override { return false; }
   void ClearSearch() override {}
-  void ToClipBoard(int /*indexPerPage*/) override {}
+  bool ToClipBoard(int /*indexPerPage*/) override { return false; }
   void SetInputDataMax(int kilobytes) override { queue_.SetInputDataMax(kilobytes); }
 
  private:

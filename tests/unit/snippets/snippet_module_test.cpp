@@ -108,6 +108,23 @@ TEST_F(SnippetModuleTest, AGroupAndAnItemOfTheCommandLinePutThatSnippetOnTheClip
   EXPECT_EQ(screen.calls.size(), 1u);
 }
 
+// The snippet tab tells the screen whether a choice left something to paste:
+// a queue macro loads the queue, and its first item must wait for the user's
+// own paste, which takes it off the queue.
+TEST_F(SnippetModuleTest, AChosenQueueMacroLoadsTheQueueAndLeavesNothingToPaste) {
+  StartWithSnippets();
+  ASSERT_NE(Store().InsertSnippet(0, u"<$ZLV_TFIFO/><$ZLV_DT>a</ZLV_DT><$ZLV_DT>b</ZLV_DT>", u"", u""), nullptr);
+  auto& tab = app.services->registry.Get<ISnippetScreenList>();
+  tab.SetPage(1);
+  app.Pass(1000);
+  EXPECT_TRUE(tab.ToClipBoard(0));
+  EXPECT_EQ(app.platform.clipboard.GetText(), u"one");
+  app.Pass(1000);
+  EXPECT_FALSE(tab.ToClipBoard(2));
+  EXPECT_EQ(app.services->runState.FifoLifo(), FifoLifoMode::Fifo);
+  EXPECT_EQ(app.platform.clipboard.GetText(), u"a");
+}
+
 TEST_F(SnippetModuleTest, ARunThatChangedTheProtectionRewritesEveryFileInTheNewForm) {
   app.WriteSettings([](TSettingService& s) { s.EncodeAndSave->BooleanValue = false; });
   StartWithSnippets();

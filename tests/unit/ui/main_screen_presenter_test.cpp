@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -372,8 +373,19 @@ TEST_F(PresenterTest, TooltipsMenusAndThePasteAreAskedInOrder) {
   r.texts.clear();
   f.screen->ShowMainScreen(Tab::SnippetTab, false);
   EXPECT_EQ(f.Captions(), Strings{u"  1:   memo of s1"});
+  r.log.clear();
   f.screen->OnKeyDown(vk::k0 + 1, 0);
   EXPECT_EQ(snippets.chosen, std::vector<int>{0});
+  EXPECT_EQ(r.log.back(), "paste0");
+
+  // A snippet that loaded the paste queue leaves nothing to paste: pasting its
+  // first item now would paste it without taking it off the queue.
+  snippets.macroRows = {0};
+  f.screen->ShowMainScreen(Tab::SnippetTab, false);
+  r.log.clear();
+  f.screen->OnKeyDown(vk::k0 + 1, 0);
+  EXPECT_EQ(snippets.chosen, (std::vector<int>{0, 0}));
+  EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "paste0"), 0);
 
   // A failing action is reported and the screen stays.
   f.screen->ShowMainScreen(Tab::ClipBoardTab, false);

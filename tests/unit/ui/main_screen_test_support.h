@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -155,7 +156,10 @@ class FakeQueue : public IFifoLifoScreenList {
   int GetCountOrSearchCount() override { return texts.store().Count(); }
   bool IsSearching() override { return false; }
   void ClearSearch() override {}
-  void ToClipBoard(int indexPerPage) override { chosen.push_back(indexPerPage); }
+  bool ToClipBoard(int indexPerPage) override {
+    chosen.push_back(indexPerPage);
+    return true;
+  }
   void SetInputDataMax(int kilobytes) override { inputDataMax = kilobytes; }
 
   TextStore texts;
@@ -186,7 +190,10 @@ class FakeSnippets : public ISnippetScreenList {
   int GetCountOrSearchCount() override { return page >= 1 && page <= GroupCount() ? Group().Count() : 0; }
   bool IsSearching() override { return searching; }
   void ClearSearch() override { searching = false; }
-  void ToClipBoard(int indexPerPage) override { chosen.push_back(indexPerPage); }
+  bool ToClipBoard(int indexPerPage) override {
+    chosen.push_back(indexPerPage);
+    return macroRows.count(indexPerPage) == 0;
+  }
   int GroupCount() override { return static_cast<int>(groups.size()); }
   std::u16string GroupName(int p) override { return names[static_cast<std::size_t>(p - 1)]; }
 
@@ -195,6 +202,7 @@ class FakeSnippets : public ISnippetScreenList {
   std::vector<std::u16string> names;
   std::vector<std::unique_ptr<TextStore>> groups;
   std::vector<int> chosen;
+  std::set<int> macroRows;  // rows whose snippet loads the paste queue instead
 
  private:
   TClipBoardHistoryService& Group() { return groups[static_cast<std::size_t>(page - 1)]->store(); }
