@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/fifo_lifo_switch.h"
+
 namespace zelvar {
 
 // The notification-area icon.
@@ -65,20 +67,6 @@ class IOpenDialogs {
   virtual bool IsShowingDialog() = 0;
 };
 
-// The switches of the paste queue's modes.
-class IFifoLifoSwitch {
- public:
-  virtual ~IFifoLifoSwitch() = default;
-  // Switches FIFO (LIFO) mode on with an empty queue (redrawing or hiding the
-  // main screen when mainScreenCtrl). False, and nothing changes, while a
-  // dialog or a confirmation of the program is open.
-  virtual bool EnableFifo(bool mainScreenCtrl) = 0;
-  virtual bool EnableLifo(bool mainScreenCtrl) = 0;
-  // Switches FIFO and LIFO mode off (redrawing or hiding the main screen when
-  // mainScreenCtrl); nothing when neither is on.
-  virtual void StopFifoLifo(bool mainScreenCtrl) = 0;
-};
-
 // ---- The empty configuration ------------------------------------------------
 
 class NoTrayIcon final : public IClipTray {
@@ -112,13 +100,6 @@ class FifoLifoOff final : public IFifoLifoQueue {
 class NoDialogOpen final : public IOpenDialogs {
  public:
   bool IsShowingDialog() override { return false; }
-};
-
-class NoFifoLifoMode final : public IFifoLifoSwitch {
- public:
-  bool EnableFifo(bool) override { return false; }
-  bool EnableLifo(bool) override { return false; }
-  void StopFifoLifo(bool) override {}
 };
 
 }  // namespace zelvar

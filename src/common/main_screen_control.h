@@ -12,7 +12,7 @@ class IMainScreenControl {
   virtual void HideIfShowing() = 0;
   // A clip was stored: a screen kept on display over the clipboard tab shows it at once.
   virtual void ShowNewClip() = 0;
-  // The paste queue's mode changed: the search box is emptied and disabled,
+  // The paste queue's mode changed, or a dialog opens: the search box is emptied and disabled,
   // and neither list stays searched (the queue is never searched).
   virtual void LeaveSearch() = 0;
   // A screen kept on display is drawn anew; otherwise, when `hideOtherwise`,

@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "common/dialog_frame.h"
 #include "common/message_boxes.h"
 #include "common/messages.h"
 #include "common/service_registry.h"
@@ -48,7 +49,9 @@ void SnippetDialogsBase::OpenGroupList() {
   auto* service = registry_.Find<TSnippetService>();
   if (service == nullptr) return;
   TFrm_SnippetGroupList dialog(platform_, *service, *this);
-  ShowGroupList(dialog, 0);
+  RunDialogFrame(registry_, [&] { ShowGroupList(dialog, 0); });
+  // The groups may have moved or gone: the snippet tab starts again at the first.
+  service->SetPage(1);
 }
 
 void SnippetDialogsBase::OpenSnippetList() {
@@ -60,7 +63,7 @@ void SnippetDialogsBase::OpenSnippetList() {
     options.textFont = settings->InputEditFont->FontValue;
   }
   TFrm_SnippetList dialog(platform_, *service, *this, std::move(options));
-  ShowSnippetList(dialog, 0);
+  RunDialogFrame(registry_, [&] { ShowSnippetList(dialog, 0); });
 }
 
 // ---- TFrm_SnippetGroupEdit ----------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "capture/exclusion/exclude_text_dialogs.h"
 #include "capture/exclusion/exclude_text_service.h"
+#include "common/dialog_frame.h"
 #include "data/clipboard_history_service.h"
 #include "settings/cryption_service.h"
 
@@ -61,7 +62,7 @@ class ExcludeTextModule final : public IFeatureModule {
     if (dialogs == nullptr || !loaded_) return;
     HistoryItems history(registry_.Find<TClipBoardHistoryService>());
     TFrm_ExcludeTextList list(platform_, service_, *dialogs, history);
-    dialogs->ShowList(list, 0);
+    RunDialogFrame(registry_, [&] { dialogs->ShowList(list, 0); });
   }
 
   platform::Platform& platform_;

@@ -2,6 +2,7 @@
 
 #include "capture/window_watch/window_watch_dialogs.h"
 #include "capture/window_watch/window_watch_service.h"
+#include "common/dialog_frame.h"
 #include "settings/cryption_service.h"
 
 namespace zelvar {
@@ -41,7 +42,7 @@ class WindowWatchModule final : public IFeatureModule {
     auto* dialogs = registry_.Find<IWindowWatchDialogs>();
     if (dialogs == nullptr || !loaded_) return;
     TFrm_WindowWatchList list(platform_, service_, *dialogs);
-    dialogs->ShowList(list, 0);
+    RunDialogFrame(registry_, [&] { dialogs->ShowList(list, 0); });
   }
 
   platform::Platform& platform_;

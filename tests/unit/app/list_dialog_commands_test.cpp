@@ -6,11 +6,13 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app_test_support.h"
 #include "app/forwarding.h"
+#include "base/text.h"
 #include "capture/exclusion/exclude_text_dialogs.h"
 #include "capture/window_watch/window_watch_dialogs.h"
 #include "common/commands.h"
@@ -217,6 +219,27 @@ TEST_F(ListDialogCommandsTest, WatchedWindowMadeInTheListKeepsCopiesInItOut) {
   app.platform.windows.SetForeground(other);
   app.Copy(u"elsewhere");
   EXPECT_EQ(app.History(), Strings{u"elsewhere"});
+}
+
+// A list opened by a command ends the paste queue's mode first: copies made
+// while it is up are not recorded, so the queue would silently stop filling.
+TEST_F(ListDialogCommandsTest, AListOpenedByACommandEndsThePasteQueuesModeFirst) {
+  Start();
+  for (const char16_t* command : {u"/ex", u"/ww"}) {
+    SCOPED_TRACE(Utf16ToUtf8(command));
+    app.services->commands.Run(Command::ToggleFifo, {});
+    ASSERT_EQ(app.services->runState.FifoLifo(), FifoLifoMode::Fifo);
+    std::optional<FifoLifoMode> modeWhileOpen;
+    dialogs->excludeList = [&](TFrm_ExcludeTextList&, ExcludeListView&) {
+      modeWhileOpen = app.services->runState.FifoLifo();
+    };
+    dialogs->watchList = [&](TFrm_WindowWatchList&, WatchListView&) {
+      modeWhileOpen = app.services->runState.FifoLifo();
+    };
+    SecondStart(app, {command});
+    EXPECT_EQ(modeWhileOpen, FifoLifoMode::Off);
+    EXPECT_EQ(app.services->runState.FifoLifo(), FifoLifoMode::Off);
+  }
 }
 
 }  // namespace
