@@ -118,18 +118,12 @@ class EditDialog final : public ModalDialog, public IExcludeTextEditView {
 
 }  // namespace
 
-HWND Win32ExcludeTextDialogs::Owner(platform::WindowHandle owner) const {
-  return owner != 0 ? platform::win32::ToHwnd(owner) : programWindow_;
-}
-
 void Win32ExcludeTextDialogs::ShowList(TFrm_ExcludeTextList& dialog, platform::WindowHandle owner) {
-  ListDialog view(dialog, openDialogs_);
-  view.Run(Owner(owner));
+  place_.Run<ListDialog>(dialog, owner);
 }
 
 void Win32ExcludeTextDialogs::ShowEdit(TFrm_ExcludeTextEdit& dialog, platform::WindowHandle owner) {
-  EditDialog view(dialog, openDialogs_);
-  view.Run(Owner(owner));
+  place_.Run<EditDialog>(dialog, owner);
 }
 
 }  // namespace zelvar::ui::win32

@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win32/win32_platform.h"
 #include "platform/win32/windows_api.h"
 #include "ui/open_dialogs.h"
 
@@ -48,6 +49,31 @@ enum class ControlEvent {
 struct GridColumn {
   std::u16string title;
   int width = 50;
+};
+
+// Where a part's dialogs open: over the program's dialog that asked for
+// them, or over the program's hidden window when none did, each registered
+// among the program's open dialogs while it is up.
+class DialogPlace {
+ public:
+  DialogPlace(OpenDialogs& openDialogs, HWND programWindow)
+      : openDialogs_(openDialogs), programWindow_(programWindow) {}
+
+  HWND Owner(platform::WindowHandle owner) const {
+    return owner != 0 ? platform::win32::ToHwnd(owner) : programWindow_;
+  }
+  OpenDialogs& Open() const { return openDialogs_; }
+  // Runs the view of `model` (a ModalDialog made from the model and the open
+  // dialogs) until it ends.
+  template <typename View, typename Model>
+  void Run(Model& model, platform::WindowHandle owner) const {
+    View view(model, openDialogs_);
+    view.Run(Owner(owner));
+  }
+
+ private:
+  OpenDialogs& openDialogs_;
+  HWND programWindow_;
 };
 
 class ModalDialog {

@@ -244,32 +244,24 @@ class MoveDialog final : public ModalDialog, public ISnippetMoveView {
 
 }  // namespace
 
-HWND Win32SnippetDialogs::Owner(platform::WindowHandle owner) const {
-  return owner != 0 ? platform::win32::ToHwnd(owner) : programWindow_;
-}
-
 void Win32SnippetDialogs::ShowGroupList(TFrm_SnippetGroupList& dialog, platform::WindowHandle owner) {
-  GroupListDialog view(dialog, openDialogs_);
-  view.Run(Owner(owner));
+  place_.Run<GroupListDialog>(dialog, owner);
 }
 
 void Win32SnippetDialogs::ShowGroupEdit(TFrm_SnippetGroupEdit& dialog, platform::WindowHandle owner) {
-  GroupEditDialog view(dialog, openDialogs_);
-  view.Run(Owner(owner));
+  place_.Run<GroupEditDialog>(dialog, owner);
 }
 
 void Win32SnippetDialogs::ShowSnippetList(TFrm_SnippetList& dialog, platform::WindowHandle owner) {
-  SnippetListDialog view(dialog, openDialogs_);
-  view.Run(Owner(owner));
+  place_.Run<SnippetListDialog>(dialog, owner);
 }
 
 void Win32SnippetDialogs::ShowMove(TFrm_SnippetMove& dialog, platform::WindowHandle owner) {
-  MoveDialog view(dialog, openDialogs_);
-  view.Run(Owner(owner));
+  place_.Run<MoveDialog>(dialog, owner);
 }
 
 void Win32SnippetDialogs::ShowEdit(TFrm_Edit& dialog, platform::WindowHandle owner) {
-  ShowItemEdit(dialog, Owner(owner), openDialogs_, hooks_);
+  ShowItemEdit(dialog, place_.Owner(owner), place_.Open(), hooks_);
 }
 
 }  // namespace zelvar::ui::win32

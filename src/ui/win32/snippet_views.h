@@ -9,6 +9,7 @@
 #include "platform/win32/windows_api.h"
 #include "snippets/snippet_dialogs.h"
 #include "ui/open_dialogs.h"
+#include "ui/win32/modal_dialog.h"
 
 namespace zelvar::ui::win32 {
 
@@ -18,10 +19,7 @@ class Win32SnippetDialogs final : public SnippetDialogsBase {
   // program; `hooks` runs the editor's hotkey control.
   Win32SnippetDialogs(platform::Platform& platform, const ServiceRegistry& registry, OpenDialogs& openDialogs,
                       HWND programWindow, platform::win32::HookThread& hooks)
-      : SnippetDialogsBase(platform, registry),
-        openDialogs_(openDialogs),
-        programWindow_(programWindow),
-        hooks_(hooks) {}
+      : SnippetDialogsBase(platform, registry), place_(openDialogs, programWindow), hooks_(hooks) {}
 
   void ShowGroupList(TFrm_SnippetGroupList& dialog, platform::WindowHandle owner) override;
   void ShowGroupEdit(TFrm_SnippetGroupEdit& dialog, platform::WindowHandle owner) override;
@@ -30,10 +28,7 @@ class Win32SnippetDialogs final : public SnippetDialogsBase {
   void ShowEdit(TFrm_Edit& dialog, platform::WindowHandle owner) override;
 
  private:
-  HWND Owner(platform::WindowHandle owner) const;
-
-  OpenDialogs& openDialogs_;
-  HWND programWindow_;
+  DialogPlace place_;
   platform::win32::HookThread& hooks_;
 };
 

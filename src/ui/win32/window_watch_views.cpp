@@ -234,23 +234,16 @@ class WindowListDialog final : public ModalDialog, public IWindowWatchWindowList
 
 }  // namespace
 
-HWND Win32WindowWatchDialogs::Owner(platform::WindowHandle owner) const {
-  return owner != 0 ? platform::win32::ToHwnd(owner) : programWindow_;
-}
-
 void Win32WindowWatchDialogs::ShowList(TFrm_WindowWatchList& dialog, platform::WindowHandle owner) {
-  ListDialog view(dialog, openDialogs_);
-  view.Run(Owner(owner));
+  place_.Run<ListDialog>(dialog, owner);
 }
 
 void Win32WindowWatchDialogs::ShowEdit(TFrm_WindowWatchEdit& dialog, platform::WindowHandle owner) {
-  EditDialog view(dialog, openDialogs_);
-  view.Run(Owner(owner));
+  place_.Run<EditDialog>(dialog, owner);
 }
 
 void Win32WindowWatchDialogs::ShowWindowList(TFrm_WindowWatchWindowList& dialog, platform::WindowHandle owner) {
-  WindowListDialog view(dialog, openDialogs_);
-  view.Run(Owner(owner));
+  place_.Run<WindowListDialog>(dialog, owner);
 }
 
 }  // namespace zelvar::ui::win32

@@ -6,24 +6,21 @@
 #include "capture/window_watch/window_watch_dialogs.h"
 #include "platform/win32/windows_api.h"
 #include "ui/open_dialogs.h"
+#include "ui/win32/modal_dialog.h"
 
 namespace zelvar::ui::win32 {
 
 class Win32WindowWatchDialogs final : public IWindowWatchDialogs {
  public:
   // `programWindow` owns a dialog opened over no other window of the program.
-  Win32WindowWatchDialogs(OpenDialogs& openDialogs, HWND programWindow)
-      : openDialogs_(openDialogs), programWindow_(programWindow) {}
+  Win32WindowWatchDialogs(OpenDialogs& openDialogs, HWND programWindow) : place_(openDialogs, programWindow) {}
 
   void ShowList(TFrm_WindowWatchList& dialog, platform::WindowHandle owner) override;
   void ShowEdit(TFrm_WindowWatchEdit& dialog, platform::WindowHandle owner) override;
   void ShowWindowList(TFrm_WindowWatchWindowList& dialog, platform::WindowHandle owner) override;
 
  private:
-  HWND Owner(platform::WindowHandle owner) const;
-
-  OpenDialogs& openDialogs_;
-  HWND programWindow_;
+  DialogPlace place_;
 };
 
 }  // namespace zelvar::ui::win32
