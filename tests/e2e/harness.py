@@ -106,6 +106,11 @@ class WindowInfo:
                           class_name=values["class"], title=values["title"])
 
 
+# What Wine says when it could not even start a process.
+WINE_START_FAILURE = b"failed to map the shared user data"
+WINE_START_TRIES = 3
+
+
 def run(args: list[str], env: dict[str, str] | None = None, cwd: Path | None = None,
         timeout: float = COMMAND_TIMEOUT, stdin_bytes: bytes | None = None) -> subprocess.CompletedProcess:
     """Runs a command to its end and returns its output.
@@ -361,6 +366,13 @@ class WineSession:
                                     stdin=subprocess.DEVNULL, stdout=log, stderr=log, start_new_session=True)
 
     def run_helper(self, *args: str, timeout: float = COMMAND_TIMEOUT) -> subprocess.CompletedProcess:
+        # Now and then Wine cannot lay out a new process's address space and the
+        # helper never starts (seen once in a run of the whole suite).
+        # Nothing of the command ran then, so it is simply started again.
+        for _ in range(WINE_START_TRIES - 1):
+            result = self.wine(str(self.helper_exe), *args, timeout=timeout)
+            if result.returncode == 0 or WINE_START_FAILURE not in result.stderr:
+                return result
         return self.wine(str(self.helper_exe), *args, timeout=timeout)
 
     def helper(self, *args: str, timeout: float = COMMAND_TIMEOUT) -> str:

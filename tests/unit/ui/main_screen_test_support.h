@@ -192,7 +192,7 @@ class FakeSnippets : public ISnippetScreenList {
   void ClearSearch() override { searching = false; }
   bool ToClipBoard(int indexPerPage) override {
     chosen.push_back(indexPerPage);
-    return macroRows.count(indexPerPage) == 0;
+    return !macroRows.contains(indexPerPage);
   }
   int GroupCount() override { return static_cast<int>(groups.size()); }
   std::u16string GroupName(int p) override { return names[static_cast<std::size_t>(p - 1)]; }
