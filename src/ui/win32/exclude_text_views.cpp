@@ -58,16 +58,7 @@ class ListDialog final : public ModalDialog, public IExcludeTextListView {
   void OnControl(int id, ControlEvent event) override {
     switch (id) {
       case kGrid:
-        if (event == ControlEvent::SelectionChanged) {
-          const int row = SelectedRow(kGrid);
-          if (row >= 0) {
-            model_.RowSelected(*this, row);
-          } else {
-            KeepRowSelected(kGrid, model_.SelectedRow());
-          }
-        } else if (event == ControlEvent::DoubleClicked) {
-          model_.RowDoubleClicked(*this);
-        }
+        ForwardGridEvent(kGrid, event, model_, *this);
         return;
       case IDC_EXCLUDE_TEXT_LIST_B_UP:
         model_.UpClicked(*this);

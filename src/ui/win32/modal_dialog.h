@@ -149,6 +149,22 @@ class ModalDialog {
   // a click beside the rows leaves none selected, and `row` is selected again
   // once the click is over, unless another row has been selected by then.
   void KeepRowSelected(int id, int row);
+  // A list grid's events as every list model takes them: the row the user
+  // selected (or the model's row kept selected after a click beside the
+  // rows), and a double click. `view` is this dialog as the model sees it.
+  template <typename Model, typename View>
+  void ForwardGridEvent(int id, ControlEvent event, Model& model, View& view) {
+    if (event == ControlEvent::SelectionChanged) {
+      const int row = SelectedRow(id);
+      if (row >= 0) {
+        model.RowSelected(view, row);
+      } else {
+        KeepRowSelected(id, model.SelectedRow());
+      }
+    } else if (event == ControlEvent::DoubleClicked) {
+      model.RowDoubleClicked(view);
+    }
+  }
 
  private:
   class KeyPreview;

@@ -67,16 +67,7 @@ class GroupListDialog final : public ModalDialog, public ISnippetGroupListView {
   void OnControl(int id, ControlEvent event) override {
     switch (id) {
       case kGroupGrid:
-        if (event == ControlEvent::SelectionChanged) {
-          const int row = SelectedRow(kGroupGrid);
-          if (row >= 0) {
-            model_.RowSelected(*this, row);
-          } else {
-            KeepRowSelected(kGroupGrid, model_.SelectedRow());
-          }
-        } else if (event == ControlEvent::DoubleClicked) {
-          model_.RowDoubleClicked(*this);
-        }
+        ForwardGridEvent(kGroupGrid, event, model_, *this);
         return;
       case IDC_SNIPPET_GROUP_LIST_B_UP:
         model_.UpClicked(*this);
@@ -178,16 +169,7 @@ class SnippetListDialog final : public ModalDialog, public ISnippetListView {
         if (event == ControlEvent::SelectionChanged) model_.GroupSelected(*this, SelectedRow(kSnippetGroups));
         return;
       case kSnippetGrid:
-        if (event == ControlEvent::SelectionChanged) {
-          const int row = SelectedRow(kSnippetGrid);
-          if (row >= 0) {
-            model_.RowSelected(*this, row);
-          } else {
-            KeepRowSelected(kSnippetGrid, model_.SelectedRow());
-          }
-        } else if (event == ControlEvent::DoubleClicked) {
-          model_.RowDoubleClicked(*this);
-        }
+        ForwardGridEvent(kSnippetGrid, event, model_, *this);
         return;
       case IDC_SNIPPET_LIST_B_UP:
         model_.UpClicked(*this);

@@ -70,16 +70,7 @@ class ListDialog final : public ModalDialog, public IWindowWatchListView {
   void OnControl(int id, ControlEvent event) override {
     switch (id) {
       case kListGrid:
-        if (event == ControlEvent::SelectionChanged) {
-          const int row = SelectedRow(kListGrid);
-          if (row >= 0) {
-            model_.RowSelected(*this, row);
-          } else {
-            KeepRowSelected(kListGrid, model_.SelectedRow());
-          }
-        } else if (event == ControlEvent::DoubleClicked) {
-          model_.RowDoubleClicked(*this);
-        }
+        ForwardGridEvent(kListGrid, event, model_, *this);
         return;
       case IDC_WINDOW_WATCH_LIST_RB_WATCH_NO:
       case IDC_WINDOW_WATCH_LIST_RB_WATCH_YES:
@@ -200,16 +191,7 @@ class WindowListDialog final : public ModalDialog, public IWindowWatchWindowList
   }
   void OnControl(int id, ControlEvent event) override {
     if (id != kWindowGrid) return;
-    if (event == ControlEvent::SelectionChanged) {
-      const int row = SelectedRow(kWindowGrid);
-      if (row >= 0) {
-        model_.RowSelected(*this, row);
-      } else {
-        KeepRowSelected(kWindowGrid, model_.SelectedRow());
-      }
-    } else if (event == ControlEvent::DoubleClicked) {
-      model_.RowDoubleClicked(*this);
-    }
+    ForwardGridEvent(kWindowGrid, event, model_, *this);
   }
 
   bool OverGrid(LPARAM screenPoint) const {
