@@ -389,7 +389,9 @@ class StartReader {
       if (!lo) continue;
       if (dash && !first && Peek() != u']') s.bounded = false;  // a "-" between ranges
       char16_t hi = *lo;
-      if (!dash && Peek() == u'-' && i_ + 1 < p_.size() && p_[i_ + 1] != u']') {
+      // A "-" first in the class can begin a range itself ("[--z]" is "-" to "z");
+      // after another item it is a plain "-".
+      if ((!dash || first) && Peek() == u'-' && i_ + 1 < p_.size() && p_[i_ + 1] != u']') {
         ++i_;
         const std::optional<char16_t> end = ClassCharacter(s);
         if (!end || *end < *lo) throw GiveUp{};

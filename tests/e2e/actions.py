@@ -120,6 +120,20 @@ def keyboard_focus(wine) -> int:
     return parse_hwnd(values["focus"])
 
 
+def wait_typing_into(wine, window: int, timeout: float) -> int:
+    """Waits until `window` is in front with the focus on one of its controls,
+    as when a person types there, and returns that control. A focus merely
+    somewhere else is not enough: a window left in front by an earlier step
+    has a focused control too, and keys or a paste would go there."""
+    def typing() -> int | None:
+        values = dict(line.split("=", 1) for line in wine.helper("foreground").splitlines() if "=" in line)
+        focus = parse_hwnd(values["focus"])
+        in_front = parse_hwnd(values["foreground"]) == window
+        return focus if in_front and focus not in (0, window) else None
+
+    return wait_until(typing, timeout, f"the window {window:#x} in front with its control focused")
+
+
 def x_clipboard(wine, timeout: float = 5.0) -> str | None:
     """The clipboard as an X program sees it: its text, "" when it holds none,
     None when the X selection's owner did not answer in time. Wine hands the

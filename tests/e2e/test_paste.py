@@ -10,7 +10,7 @@ import statistics
 from pathlib import Path
 from xml.etree import ElementTree
 
-from actions import HistoryFile, artifacts_dir, copy_from_windows, keyboard_focus
+from actions import HistoryFile, artifacts_dir, copy_from_windows, keyboard_focus, wait_typing_into
 from harness import COMMAND_TIMEOUT, wait_until, windows_path
 from program_files import read_plain_history, write_settings
 
@@ -72,11 +72,7 @@ def test_double_ctrl_and_a_row_key_paste_into_the_window_in_front(zelvar, wine, 
     start_with_history(zelvar, wine, program_dir, tmp_path)  # the default call: Ctrl pressed twice
     screen = zelvar.main_window()
     editor = zelvar.edit_window("貼り付け先")
-    def edit_control_focused() -> int | None:
-        focused = keyboard_focus(wine)
-        return focused if focused not in (0, editor.hwnd) else None
-
-    target = wait_until(edit_control_focused, SCREEN_TIMEOUT, "the edit control to have the focus")
+    target = wait_typing_into(wine, editor.hwnd, SCREEN_TIMEOUT)
 
     opened, pasted = [], []
     expected = ""
@@ -111,7 +107,7 @@ def test_configured_hotkey_opens_the_screen_and_pastes(zelvar, wine, program_dir
     start_with_history(zelvar, wine, program_dir, tmp_path, HOTKEYFLG=0, HOTKEYSYUSYOKU="Ctrl+Shift", HOTKEYKEY="F5")
     screen = zelvar.main_window()
     editor = zelvar.edit_window("ホットキーで貼り付け")
-    wait_until(lambda: keyboard_focus(wine) not in (0, editor.hwnd), SCREEN_TIMEOUT, "the edit control to have the focus")
+    wait_typing_into(wine, editor.hwnd, SCREEN_TIMEOUT)
     wine.press_keys("ctrl+shift+F5")
     wait_visible(wine, screen)
     wine.press_keys("3")

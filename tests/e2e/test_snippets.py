@@ -14,7 +14,7 @@ from pathlib import Path
 
 import pytest
 
-from actions import Dialog, HistoryFile, artifacts_dir, keyboard_focus, resource_id, second_start
+from actions import Dialog, HistoryFile, artifacts_dir, keyboard_focus, resource_id, second_start, wait_typing_into
 from harness import COMMAND_TIMEOUT, START_TIMEOUT, wait_until
 from program_files import data_tool, write_settings
 from test_main_screen import Screen
@@ -259,7 +259,7 @@ def test_vt_with_a_group_and_an_item_pastes_that_snippet_into_the_window_in_fron
     write_plain_snippets(program_dir, GROUPS)
     start(zelvar, program_dir, False)
     editor = zelvar.edit_window("定型文の貼り付け先")
-    wait_until(lambda: keyboard_focus(wine) not in (0, editor.hwnd), SCREEN_TIMEOUT, "the edit control to have the focus")
+    wait_typing_into(wine, editor.hwnd, SCREEN_TIMEOUT)
     assert second_start(zelvar, "/vt", "1", "2") == 0
     wait_edit_text(wine, editor.hwnd, "お疲れさまです")
     # Out of range: nothing happens, and the program goes on.
@@ -275,7 +275,7 @@ def test_a_snippet_hotkey_pastes_its_snippet(zelvar, wine, program_dir):
     write_plain_snippets(program_dir, GROUPS)
     start(zelvar, program_dir, False)
     editor = zelvar.edit_window("ホットキーの貼り付け先")
-    wait_until(lambda: keyboard_focus(wine) not in (0, editor.hwnd), SCREEN_TIMEOUT, "the edit control to have the focus")
+    wait_typing_into(wine, editor.hwnd, SCREEN_TIMEOUT)
     wine.press_keys("ctrl+shift+F10")
     wait_edit_text(wine, editor.hwnd, "お疲れさまです")
     assert editor.close() == "お疲れさまです"

@@ -119,6 +119,9 @@ TEST(Regex, StartUnitsAreReadOnlyFromWhatIsFullyUnderstood) {
       {u"(?:(?:[あ-う]x?|\\(y)|\\\\)z", false, u"あいう(\\", u"えxyz"},
       {u"[a-c\\]-]|😀|\\.", false, u"abc]-.\xD83D", u"d\xDE00\\"},
       {u"[ｂ-ｄ]|i", true, u"ｂｃｄＢＣＤiI\u0130\u0131", u"ａｅ"},
+      // A "-" first in a class begins a range: "-" to "ん" holds every letter.
+      {u"😀|[--ん]", false, u"-.bzあん\xD83D", u"ア\xDE00"},
+      {u"[---]|[-a]|[a-]", false, u"-a", u".,"},
   };
   for (const auto& c : scanned) {
     const auto starts = RegexStartUnits::Of(c.pattern, c.icase);
