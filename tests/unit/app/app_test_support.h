@@ -25,6 +25,8 @@
 #include "platform/sim/sim_platform.h"
 #include "platform/sim/sim_worker.h"
 #include "settings/setting_service.h"
+#include "ui/main_screen_presenter.h"
+#include "ui/main_screen_test_support.h"
 #include "ui/password_input.h"
 
 namespace zelvar::testing {
@@ -138,6 +140,36 @@ class RecordingKeySender final : public IKeySender {
   }
   std::uint16_t ScanCodeOf(std::uint8_t virtualKey) override { return virtualKey; }
   std::vector<std::string> events;
+};
+
+// The main screen over the fake view, made and taken down as the Win32 one is.
+class FakeScreenHost final : public IMainScreenHost {
+ public:
+  MainScreenPresenter& CreateMainScreen(Services& services) override {
+    screen = std::make_unique<MainScreenPresenter>(services.platform, services.registry.Get<TSettingService>(),
+                                                   services.registry.Get<TClipBoardHistoryService>(), services.runState,
+                                                   view, measurer);
+    view.presenter = screen.get();
+    return *screen;
+  }
+  void DestroyMainScreen() override {
+    view.presenter = nullptr;
+    screen.reset();
+  }
+  // The captions of the visible rows, of the clipboard tab and of the information line.
+  std::vector<std::u16string> Rows() const {
+    std::vector<std::u16string> rows;
+    for (const auto& row : screen->State().FLblList) {
+      if (row.visible) rows.push_back(row.caption);
+    }
+    return rows;
+  }
+  std::u16string Tab() const { return screen->State().FLblClipBoardTab.caption; }
+  std::u16string Info() const { return screen->State().FLblInfo.caption; }
+
+  FakeView view;
+  FakeMeasurer measurer;
+  std::unique_ptr<MainScreenPresenter> screen;
 };
 
 // What the history's journal needs, on the simulated platform: the real

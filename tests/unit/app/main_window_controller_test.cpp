@@ -23,6 +23,7 @@ namespace {
 
 using platform::MessageBoxResult;
 using platform::sim::SimFileSystem;
+using testing::FakeScreenHost;
 using testing::SimApp;
 
 using Phase = MainWindowController::Phase;
@@ -667,34 +668,6 @@ TEST(MainWindowRestart, FailedRestartKeepsTheProgramRunningWithoutAMarker) {
 
 namespace zelvar {
 namespace {
-
-// The main screen over the fake view, made and taken down as the Win32 one is.
-class FakeScreenHost final : public IMainScreenHost {
- public:
-  MainScreenPresenter& CreateMainScreen(Services& services) override {
-    screen = std::make_unique<MainScreenPresenter>(services.platform, services.registry.Get<TSettingService>(),
-                                                   services.registry.Get<TClipBoardHistoryService>(), services.runState,
-                                                   view, measurer);
-    view.presenter = screen.get();
-    return *screen;
-  }
-  void DestroyMainScreen() override {
-    view.presenter = nullptr;
-    screen.reset();
-  }
-
-  std::vector<std::u16string> Rows() const {
-    std::vector<std::u16string> rows;
-    for (const auto& row : screen->State().FLblList) {
-      if (row.visible) rows.push_back(row.caption);
-    }
-    return rows;
-  }
-
-  testing::FakeView view;
-  testing::FakeMeasurer measurer;
-  std::unique_ptr<MainScreenPresenter> screen;
-};
 
 std::ptrdiff_t IndexOf(const Steps& steps, std::string_view step) {
   return std::find(steps.begin(), steps.end(), step) - steps.begin();

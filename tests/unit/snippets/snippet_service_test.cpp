@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/app_test_support.h"
 #include "base/date_time.h"
 #include "base/error.h"
 #include "base/xml.h"
@@ -48,20 +48,6 @@ class MarkerQueue final : public IQueueMacro {
   Strings taken;
 };
 
-class RecordingKeys final : public IKeySender {
- public:
-  std::size_t SendKeys(std::span<const KeyEvent> keys) override {
-    for (const KeyEvent& key : keys) {
-      char text[16];
-      std::snprintf(text, sizeof text, "%02X %s", key.virtualKey, key.keyUp ? "up" : "down");
-      events.emplace_back(text);
-    }
-    return keys.size();
-  }
-  std::uint16_t ScanCodeOf(std::uint8_t virtualKey) override { return virtualKey; }
-  std::vector<std::string> events;
-};
-
 class RecordingHost final : public ISnippetHotKeyHost {
  public:
   bool HotKeysUsable() override { return usable; }
@@ -69,7 +55,7 @@ class RecordingHost final : public ISnippetHotKeyHost {
   void AutoPasteIfEnabled() override { calls.emplace_back("paste"); }
   void HideMainScreenUnlessAlwaysDisplay() override { calls.emplace_back("hide"); }
   bool usable = true;
-  RecordingKeys keys;
+  testing::RecordingKeySender keys;
   std::vector<std::string> calls;
 };
 

@@ -15,13 +15,12 @@
 #include "hotkeys/hook_library.h"
 #include "snippets/queue/fifo_lifo_service.h"
 #include "snippets/queue_macro.h"
-#include "ui/main_screen_presenter.h"
-#include "ui/main_screen_test_support.h"
 
 namespace zelvar {
 namespace {
 
 using testing::FakeHookExports;
+using testing::FakeScreenHost;
 using testing::kMainWindow;
 using testing::SimApp;
 using Strings = std::vector<std::u16string>;
@@ -29,34 +28,6 @@ using Strings = std::vector<std::u16string>;
 constexpr std::uint32_t kShift = 0x10, kCtrl = 0x11, kV = 0x56, kInsert = 0x2D, kLCtrl = 0xA2;
 
 // The main screen over the fake view, as the Win32 host makes it.
-class FakeScreenHost final : public IMainScreenHost {
- public:
-  MainScreenPresenter& CreateMainScreen(Services& services) override {
-    screen = std::make_unique<MainScreenPresenter>(services.platform, services.registry.Get<TSettingService>(),
-                                                   services.registry.Get<TClipBoardHistoryService>(), services.runState,
-                                                   view, measurer);
-    view.presenter = screen.get();
-    return *screen;
-  }
-  void DestroyMainScreen() override {
-    view.presenter = nullptr;
-    screen.reset();
-  }
-  Strings Rows() const {
-    Strings rows;
-    for (const auto& row : screen->State().FLblList) {
-      if (row.visible) rows.push_back(row.caption);
-    }
-    return rows;
-  }
-  std::u16string Tab() const { return screen->State().FLblClipBoardTab.caption; }
-  std::u16string Info() const { return screen->State().FLblInfo.caption; }
-
-  testing::FakeView view;
-  testing::FakeMeasurer measurer;
-  std::unique_ptr<MainScreenPresenter> screen;
-};
-
 struct QueueApp : ::testing::Test {
   // Made before the program, which takes its screen down at its end (when a test gives it one).
   FakeScreenHost host;
