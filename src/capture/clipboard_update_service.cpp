@@ -81,6 +81,9 @@ void TClipBoardUpdateService::UpdateTime() { FClipBoardUpdateTime = platform_.Cl
 
 void TClipBoardUpdateService::AsText(std::u16string_view text, const ClipBoardUpdateCtrls& ctrls) {
   ClipBoardUpdateCtrls previous = std::exchange(FCtrls, ctrls);
+  // A reader of the clipboard's text stops at its first NUL.
+  std::optional<std::u16string> previousText =
+      std::exchange(FOwnText, std::u16string(text.substr(0, text.find(u'\0'))));
   // No messages are processed between the attempts: a clip-changed message
   // of an earlier change would take the values meant for this one.
   for (int attempt = 1;; ++attempt) {
@@ -96,6 +99,7 @@ void TClipBoardUpdateService::AsText(std::u16string_view text, const ClipBoardUp
   }
   // The change these values were meant for never happened.
   FCtrls = std::move(previous);
+  FOwnText = std::move(previousText);
 }
 
 void TClipBoardUpdateService::ClipBoardClear() {
@@ -118,6 +122,7 @@ void TClipBoardUpdateService::ChangeClipMsg(bool isStop, std::u16string autoText
 TClipBoardUpdateService::ChangeCtrls TClipBoardUpdateService::TakeCtrls() {
   // At most one of each, in a fixed order.
   ChangeCtrls taken;
+  taken.ownText = std::exchange(FOwnText, std::nullopt);
   for (const auto ctrl : kConsumedCtrls) {
     const auto it = std::find(FCtrls.begin(), FCtrls.end(), ctrl);
     if (it == FCtrls.end()) continue;
@@ -211,9 +216,10 @@ void TClipBoardUpdateService::HandleChange(const ChangeCtrls& ctrls, bool isStop
   // A password manager marks what it copies: it is not read, kept or shown.
   if (settings_.IgnorePrivateClipBoardData->BooleanValue && MarkedPrivate(platform_)) return;
 
-  // Messages that waited meanwhile run first; then the content is read, with retries.
+  // Messages that waited meanwhile run first; then the content is read, with
+  // retries, unless the program wrote it itself.
   platform_.Messages().ProcessPendingMessages();
-  auto content = ReadContent();
+  auto content = ctrls.ownText ? std::optional<Content>(Content{*ctrls.ownText, true}) : ReadContent();
   if (!content) return;
   std::u16string& text = content->text;
 

@@ -90,6 +90,10 @@ class TClipBoardUpdateService final : public IClipBoardTextWriter {
     bool ignoreAndFlash = false;
     bool shortTimeIgnoreDisabled = false;
     bool autoFormattingDisabled = false;
+    // The text the program itself put there, stored as written: reading it
+    // back would open the clipboard just as the window in front opens it for
+    // the paste the program sends next, and that window's paste would fail.
+    std::optional<std::u16string> ownText;
   };
   // A change that arrived while handlers were already nested as deep as they may go.
   struct DeferredChange {
@@ -122,6 +126,7 @@ class TClipBoardUpdateService final : public IClipBoardTextWriter {
 
   std::unique_ptr<TClipBoardMonitor> FClipBoardMonitor;
   ClipBoardUpdateCtrls FCtrls;
+  std::optional<std::u16string> FOwnText;  // what the pending values' change wrote
   std::uint32_t FClipBoardUpdateTime = 0;
   int nesting_ = 0;
   std::optional<DeferredChange> deferred_;

@@ -256,6 +256,26 @@ TEST_F(PipelineTest, ReadRetriesElevenTimesFiftyMillisecondsApart) {
   EXPECT_EQ(history.GetItem(0)->fullData(), u"after");
 }
 
+TEST_F(PipelineTest, ATextTheProgramWroteIsStoredWithoutOpeningTheClipboardAgain) {
+  // The program pastes right after writing: the window in front opens the
+  // clipboard then, and must not find it held by the program's own reading.
+  s.settings.ClipBoardStoreDelay->IntValue = 0;
+  Idle();
+  service.AsText(std::u16string(u"snippet\0tail", 12), {Ctrl::AutoTextFormattingDisabled});
+  p.clipboard.HoldBusy(11);  // every reading attempt would fail
+  const int opensBefore = p.clipboard.OpenAttempts();
+  p.messages.ProcessPendingMessages();
+  EXPECT_EQ(p.clipboard.OpenAttempts(), opensBefore);
+  // Stored as a reader of the clipboard's text would have found it.
+  EXPECT_EQ(All(), Strings{u"snippet"});
+
+  // The next change is another program's and is read as before.
+  p.clipboard.HoldBusy(0);
+  Idle();
+  Copy(u"the user's copy");
+  EXPECT_EQ(All(), (Strings{u"the user's copy", u"snippet"}));
+}
+
 TEST_F(PipelineTest, AsTextThatCannotReachTheClipboardLeavesNoControlValuesBehind) {
   // Eleven attempts, 50 ms apart, without processing messages meanwhile.
   p.clipboard.HoldBusy(11);
