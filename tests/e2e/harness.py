@@ -405,6 +405,32 @@ class WineSession:
                        f"the stray windows of class {class_name} to go")
 
 
+class Spawned:
+    """A program started in the background that is started again when Wine
+    could not start its process at all (see run_helper): nothing of it ran."""
+
+    def __init__(self, session: WineSession, args: list[str], log_path: Path, cwd: Path | None = None):
+        self.session, self.args, self.log_path, self.cwd = session, args, log_path, cwd
+        self.tries = 0
+        self.process = self._start()
+
+    def _start(self) -> subprocess.Popen:
+        self.tries += 1
+        self.log_offset = self.log_path.stat().st_size if self.log_path.exists() else 0
+        return self.session.spawn(self.args, self.log_path, cwd=self.cwd)
+
+    def restarted(self) -> bool:
+        """Starts the program again if its process ended with Wine's start failure; says whether it did."""
+        if self.process.poll() is None or self.tries >= WINE_START_TRIES:
+            return False
+        with open(self.log_path, "rb") as log:
+            log.seek(self.log_offset)
+            if WINE_START_FAILURE not in log.read():
+                return False
+        self.process = self._start()
+        return True
+
+
 class EditWindow:
     """The helper's window with a multi-line edit control, a target to paste into."""
 
@@ -412,10 +438,18 @@ class EditWindow:
         self.session = session
         self.title = title
         self.out_file = folder / "edit-window.txt"
-        self.process = session.spawn([str(session.helper_exe), "edit-window", title, "--text", text, "--out",
-                                      windows_path(self.out_file)], folder / "edit-window.log")
-        self.hwnd = wait_until(lambda: session.find_window(EDIT_WINDOW_CLASS, title), START_TIMEOUT,
-                               f"the edit window {title!r}")
+        self.spawned = Spawned(session, [str(session.helper_exe), "edit-window", title, "--text", text, "--out",
+                                         windows_path(self.out_file)], folder / "edit-window.log")
+
+        def shown() -> int | None:
+            self.spawned.restarted()
+            return session.find_window(EDIT_WINDOW_CLASS, title)
+
+        self.hwnd = wait_until(shown, START_TIMEOUT, f"the edit window {title!r}")
+
+    @property
+    def process(self) -> subprocess.Popen:
+        return self.spawned.process
 
     def text(self) -> str:
         return self.session.helper("get-window-text", hex(self.hwnd))
@@ -438,15 +472,19 @@ class Zelvar:
         self.program_dir = program_dir
         self.exe = program_dir / "Zelvar.exe"
         self.log_path = log_path
-        self.process: subprocess.Popen | None = None
+        self._spawned: Spawned | None = None
         self._edit_windows: list[EditWindow] = []
+
+    @property
+    def process(self) -> subprocess.Popen | None:
+        return self._spawned.process if self._spawned is not None else None
 
     def start(self, *args: str, cwd: Path | None = None) -> "Zelvar":
         """Starts Zelvar.exe with `args`. The working folder is deliberately not
         the program folder unless `cwd` says so."""
         if self.process is not None and self.process.poll() is None:
             raise HarnessError("Zelvar.exe is already running")
-        self.process = self.session.spawn([str(self.exe), *args], self.log_path, cwd=cwd or self.session.root)
+        self._spawned = Spawned(self.session, [str(self.exe), *args], self.log_path, cwd=cwd or self.session.root)
         return self
 
     @property
@@ -455,8 +493,11 @@ class Zelvar:
 
     def main_window(self, timeout: float = START_TIMEOUT) -> int:
         """Waits for the main window and returns its handle."""
-        result = self.session.run_helper("wait-window", MAIN_WINDOW_CLASS, str(int(timeout * 1000)),
-                                         timeout=timeout + COMMAND_TIMEOUT)
+        while True:
+            result = self.session.run_helper("wait-window", MAIN_WINDOW_CLASS, str(int(timeout * 1000)),
+                                             timeout=timeout + COMMAND_TIMEOUT)
+            if result.returncode == 0 or not self._spawned.restarted():
+                break
         if result.returncode != 0:
             state = "still running" if self.running else f"ended with {self.process.returncode}"
             raise TimeoutError(f"no {MAIN_WINDOW_CLASS} window within {timeout:g} s (Zelvar.exe {state})")
@@ -466,7 +507,10 @@ class Zelvar:
         """Waits until Zelvar.exe ends and returns its exit code."""
         assert self.process is not None, "Zelvar.exe was not started"
         try:
-            return self.process.wait(timeout=timeout)
+            while True:
+                code = self.process.wait(timeout=timeout)
+                if code == 0 or not self._spawned.restarted():
+                    return code
         except subprocess.TimeoutExpired:
             raise TimeoutError(f"Zelvar.exe still running after {timeout:g} s") from None
 
